@@ -1,0 +1,7 @@
+#include "game/register.h"
+
+namespace game {
+
+void register_types(eng::Registry&) {}
+
+}  // namespace game

@@ -1,0 +1,292 @@
+#include "platform/app/App.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/scene/Dump.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace eng {
+
+namespace {
+
+enum PhaseId { kInput, kTimers, kPhysics, kUpdate, kRoutines, kAnimation, kLate, kEndOfFrame, kDestroy, kNav, kScenes, kRender, kPhaseCount };
+const char* const kPhaseNames[kPhaseCount] = {"input", "timers", "physics", "update", "routines", "animation",
+                                              "late_update", "end_of_frame", "destroy", "navigation", "scenes", "render"};
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+double quantile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+}
+double peak_rss_mb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
+}  // namespace
+
+App::App(const Options& opts, RegisterFn register_game) : opts_(opts), register_game_(register_game) {
+  for (int i = 0; i < kPhaseCount; ++i) phases_.push_back({kPhaseNames[i], {}});
+}
+
+App::~App() {
+  // Objects go before the modules and services they talk to.
+  world_.reset();
+  modules_.clear();
+}
+
+bool App::setup() {
+  started_ = std::chrono::steady_clock::now();
+  world_ = std::make_unique<World>(opts_.seed);
+  World& w = *world_;
+  w.log.set_quiet(opts_.quiet);
+  std::string data = opts_.data.empty() ? default_data_dir() : opts_.data;
+  std::error_code ec;
+  std::filesystem::create_directories(data, ec);
+  if (ec) w.log.line("data: cannot make the folder " + data + ": " + ec.message());
+  w.log.open(data);
+  w.assets_dir = opts_.assets.empty() ? ARCADE_ASSETS : opts_.assets;
+  w.input.screen = {static_cast<float>(opts_.width), static_cast<float>(opts_.height)};
+
+  prefs_ = std::make_unique<Prefs>(w.log);
+  prefs_->open(data);
+  analytics_ = std::make_unique<Analytics>(w.log);
+  analytics_->open(data);
+  haptics_ = std::make_unique<Haptics>();
+  haptics_->open(data, w.log);
+  w.prefs = prefs_.get();
+  w.analytics = analytics_.get();
+  w.haptics = haptics_.get();
+
+  register_engine_types(w.registry);
+  if (register_game_) register_game_(w.registry);
+
+  if (!opts_.input.empty()) {
+    std::string error;
+    if (!load_input_script(opts_.input, script_, error)) {
+      w.log.line("input: " + error);
+      return false;
+    }
+    player_ = std::make_unique<InputPlayer>(script_);
+  }
+
+  modules_ = make_modules(w, opts_);
+
+  try {
+    std::string build = w.assets_dir + "/build.json";
+    if (std::filesystem::exists(build)) {
+      json list = SceneLoader::parse_file(build);
+      if (!list.is_object() || !list["scenes"].is_array()) throw SceneError(build + ": expected {\"scenes\": [file, ...]}");
+      for (auto& f : list["scenes"]) {
+        if (!f.is_string()) throw SceneError(build + ": scenes: expected file names");
+        w.build_list.push_back(f.get<std::string>());
+      }
+    }
+    if (!opts_.scene.empty()) {
+      w.load_scene_file(opts_.scene);
+    } else {
+      // Every scene of the build list is read once up front, so a broken level stops the
+      // program here rather than in the middle of a run.
+      for (std::size_t i = 2; i < w.build_list.size(); ++i)
+        if (!w.build_list[i].empty()) {
+          Scene* s = w.load_scene_file(w.assets_dir + "/" + w.build_list[i], static_cast<int>(i));
+          w.unload(s);
+        }
+      w.load_times.clear();
+      if (w.build_list.empty() || w.build_list[0].empty()) throw SceneError(build + ": no start scene at build index 0");
+      w.load_scene_file(w.assets_dir + "/" + w.build_list[0], 0);
+    }
+  } catch (const SceneError& e) {
+    w.log.line(std::string("scene: ") + e.what());
+    return false;
+  }
+  for (auto& m : modules_) m->scene_loaded();
+  return true;
+}
+
+template <class Fn>
+void App::timed(std::size_t phase, Fn&& fn) {
+  auto t0 = std::chrono::steady_clock::now();
+  fn();
+  phases_[phase].ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+}
+
+void App::feed_script() {
+  Input& in = world_->input;
+  long f = world_->time.frame;
+  if (release_at_ == f) {
+    in.up();
+    release_at_ = -1;
+  }
+  if (!player_) return;
+  for (const InputEvent& e : player_->events_for(f)) {
+    switch (e.kind) {
+      case InputEvent::Kind::Down: in.down({e.x, e.y}); break;
+      case InputEvent::Kind::Move: in.move({e.x, e.y}); break;
+      case InputEvent::Kind::Up: in.up(); break;
+      case InputEvent::Kind::Key: in.keys.insert(e.text); break;
+      case InputEvent::Kind::Tap: {
+        glm::vec2 at;
+        if (world_->tap_point && world_->tap_point(e.text, at)) {
+          in.down(at);
+          release_at_ = f + 1;
+        } else {
+          world_->log.line("input: line " + std::to_string(e.line) + ": tap: no interface element at " + e.text);
+        }
+        break;
+      }
+    }
+  }
+}
+
+void App::frame(float real_dt) {
+  World& w = *world_;
+  Time& t = w.time;
+  t.frame += 1;
+  t.unscaled_dt = real_dt;
+  t.unscaled_time += real_dt;
+  t.dt = real_dt * t.scale;
+  t.time += t.dt;
+  auto t0 = std::chrono::steady_clock::now();
+
+  timed(kInput, [&] {
+    w.input.begin_frame();
+    feed_script();
+    for (auto& m : modules_) m->pointer();
+  });
+  timed(kTimers, [&] {
+    w.run_timers();
+    w.run_starts();
+  });
+  timed(kPhysics, [&] {
+    float frame_dt = t.dt;
+    int steps = 0;
+    while (t.fixed_time + Time::kFixedStep <= t.time + 1e-9 && steps < Time::kMaxStepsPerFrame) {
+      t.fixed_time += Time::kFixedStep;
+      t.dt = Time::kFixedStep;
+      w.run_fixed_update();
+      for (auto& m : modules_) m->fixed_step(Time::kFixedStep);
+      w.flush_destroys();
+      ++steps;
+    }
+    if (steps == Time::kMaxStepsPerFrame) t.fixed_time = t.time;
+    t.dt = frame_dt;
+  });
+  timed(kUpdate, [&] {
+    w.run_starts();
+    w.run_update();
+    w.flush_destroys();
+  });
+  timed(kRoutines, [&] {
+    w.routines.run_frame_pass();
+    w.flush_destroys();
+  });
+  timed(kAnimation, [&] {
+    for (auto& m : modules_) m->animate(t.dt);
+  });
+  timed(kLate, [&] {
+    w.run_late_update();
+    w.flush_destroys();
+  });
+  timed(kEndOfFrame, [&] { w.routines.run_end_of_frame_pass(); });
+  timed(kDestroy, [&] { w.flush_destroys(); });
+  timed(kNav, [&] {
+    for (auto& m : modules_) m->navigate(t.dt);
+  });
+  timed(kScenes, [&] {
+    std::size_t before = w.load_times.size();
+    w.apply_scene_requests();
+    if (w.load_times.size() != before)
+      for (auto& m : modules_) m->scene_loaded();
+  });
+  double sim_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  frame_ms_.push_back(sim_ms);
+  timed(kRender, [&] {
+    for (auto& m : modules_) m->draw();
+  });
+  if (t.frame == 1)
+    first_frame_ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
+}
+
+void App::pause(bool paused) {
+  world_->broadcast([paused](Behaviour& b) { b.on_application_pause(paused); });
+}
+
+void App::quit() {
+  if (quit_done_) return;
+  quit_done_ = true;
+  world_->broadcast([](Behaviour& b) { b.on_application_quit(); });
+}
+
+int App::run() {
+  if (!setup()) return 2;
+  int code = 0;
+  try {
+    bool windowed = !opts_.headless;
+    auto last = std::chrono::steady_clock::now();
+    while (opts_.frames < 0 || world_->time.frame < opts_.frames) {
+      bool open = true;
+      for (auto& m : modules_) open = m->poll() && open;
+      if (!open) break;
+      float dt = opts_.dt;
+      if (windowed) {
+        auto now = std::chrono::steady_clock::now();
+        dt = std::clamp(std::chrono::duration<float>(now - last).count(), 1e-4f, 0.1f);
+        last = now;
+      }
+      frame(dt);
+    }
+  } catch (const SceneError& e) {
+    world_->log.line(std::string("scene: ") + e.what());
+    code = 2;
+  }
+  quit();
+  if (!write_outputs() && code == 0) code = 1;
+  return code;
+}
+
+bool App::write_outputs() {
+  World& w = *world_;
+  bool ok = true;
+  auto write = [&](const std::string& path, const json& j) {
+    std::ofstream out(path);
+    out << j.dump(1) << "\n";
+    if (!out) {
+      w.log.line("output: cannot write " + path);
+      ok = false;
+    }
+  };
+  if (!opts_.dump.empty()) {
+    std::vector<DumpExtra> extras;
+    for (auto& m : modules_) m->add_dump_extras(extras);
+    write(opts_.dump, dump_world(w, extras));
+  }
+  if (!opts_.stats.empty()) {
+    json s;
+    s["frames"] = w.time.frame;
+    s["frame_ms"] = {{"median", median(frame_ms_)}, {"p99", quantile(frame_ms_, 0.99)}, {"max", quantile(frame_ms_, 1.0)}};
+    json ph = json::object();
+    for (auto& p : phases_) ph[p.name] = {{"median", median(p.ms)}, {"p99", quantile(p.ms, 0.99)}};
+    s["phases_ms"] = ph;
+    json loads = json::object();
+    for (auto& [name, ms] : w.load_times) loads[name] = ms;
+    s["load_ms"] = loads;
+    s["first_frame_ms"] = first_frame_ms_;
+    s["peak_rss_mb"] = peak_rss_mb();
+    write(opts_.stats, s);
+  }
+  return ok;
+}
+
+}  // namespace eng

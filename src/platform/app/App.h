@@ -1,0 +1,63 @@
+#pragma once
+// App: the program. Sets up the world and its services from the options, loads the start
+// scene (or --scene FILE), and runs frames until the window closes or --frames is reached.
+// The order of one frame is written out in App::frame, one line per moment.
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app/Module.h"
+#include "platform/app/Options.h"
+#include "platform/core/World.h"
+#include "platform/input/InputScript.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Haptics.h"
+#include "platform/store/Prefs.h"
+
+namespace eng {
+
+class App {
+ public:
+  using RegisterFn = void (*)(Registry&);
+  App(const Options& opts, RegisterFn register_game);
+  ~App();
+
+  // Returns the process exit code: 0, or 2 for a scene or input error that stopped the run.
+  int run();
+  bool setup();  // false on an error already reported
+  void frame(float real_dt);
+  World& world() { return *world_; }
+  void pause(bool paused);  // the game went to the background or came back
+  void quit();              // the application-quit moment
+  bool write_outputs();
+
+ private:
+  struct Phase {
+    const char* name;
+    std::vector<double> ms;
+  };
+  template <class Fn>
+  void timed(std::size_t phase, Fn&& fn);
+  void feed_script();
+
+  Options opts_;
+  RegisterFn register_game_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<Prefs> prefs_;
+  std::unique_ptr<Analytics> analytics_;
+  std::unique_ptr<Haptics> haptics_;
+  std::vector<std::unique_ptr<Module>> modules_;
+  InputScript script_;
+  std::unique_ptr<InputPlayer> player_;
+  long release_at_ = -1;  // a scripted tap lifts the pointer one frame later
+  std::vector<Phase> phases_;
+  std::vector<double> frame_ms_;
+  std::map<std::string, double> load_ms_;
+  double first_frame_ms_ = 0;
+  std::chrono::steady_clock::time_point started_;
+  bool quit_done_ = false;
+};
+
+}  // namespace eng

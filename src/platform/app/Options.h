@@ -1,0 +1,39 @@
+#pragma once
+// Command-line options of the program `game`. These names are what tests and outside checks
+// use; parse() refuses anything it does not know, with a message for the user.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct Options {
+  bool headless = false;
+  long frames = -1;  // stop after this many frames; -1 runs until quit
+  float dt = 1.0f / 60.0f;
+  int width = 720, height = 1480;
+  std::string data;  // empty: the per-user data folder
+  std::string scene;
+  std::string input;
+  std::uint64_t seed = 1;
+  std::string dump;
+  std::string stats;
+  std::string events;
+  std::string capture;
+  int capture_every = 1;
+  std::string assets;
+  bool quiet = false;
+  bool help = false;
+  std::vector<std::string> extra;  // recognised by later modules (--autoplay, --monkey SEED, --check)
+
+  // Returns an error text, or nothing when the command line is sound.
+  std::optional<std::string> parse(int argc, char** argv);
+  static const char* usage();
+  bool has(const std::string& flag) const;
+  std::string value_of(const std::string& flag) const;  // value of an extra "--flag VALUE"
+};
+
+std::string default_data_dir();
+
+}  // namespace eng

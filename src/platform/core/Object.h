@@ -1,0 +1,208 @@
+#pragma once
+// Scene objects and their components.
+//
+// A GameObject has a name, a layer (0..31), an active flag, a transform with ordered children
+// and a list of components. Behaviours are components with lifecycle hooks that the World calls
+// at the moments of the frame (see app/Frame.cpp for their order). Objects are created and
+// destroyed through the World; destruction is deferred to a safe point of the frame, after
+// which every Ref to the object or its components tests empty.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+
+namespace eng {
+
+class World;
+class Scene;
+class GameObject;
+class Collider;
+struct Collision;
+struct TypeInfo;
+class Routine;
+class RoutineRef;
+struct RoutineState;
+
+class Component : public Tracked {
+ public:
+  virtual ~Component() = default;
+  GameObject& object() const { return *object_; }
+  Transform& transform() const;
+  World& world() const;
+  const TypeInfo* type() const { return type_; }
+  const std::string& type_name() const;
+  bool destroyed() const { return destroyed_; }
+
+ protected:
+  // Engine components (colliders, renderers…) hear about these; game behaviours use the
+  // Behaviour hooks instead.
+  virtual void on_attach() {}
+  virtual void on_active_changed(bool) {}
+  virtual void on_detach() {}
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* object_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  bool destroyed_ = false;
+};
+
+class Behaviour : public Component {
+ public:
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool on);
+  bool active_and_enabled() const;
+
+  virtual void awake() {}
+  virtual void on_enable() {}
+  virtual void on_disable() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void late_update() {}
+  virtual void fixed_update() {}
+  virtual void on_trigger_enter(Collider&) {}
+  virtual void on_trigger_stay(Collider&) {}
+  virtual void on_trigger_exit(Collider&) {}
+  virtual void on_collision_enter(const Collision&) {}
+  virtual void on_collision_stay(const Collision&) {}
+  virtual void on_became_visible() {}
+  virtual void on_became_invisible() {}
+  virtual void on_pointer_down() {}
+  virtual void on_application_quit() {}
+  virtual void on_application_pause(bool) {}
+  virtual void on_destroy() {}
+
+  // Routines belong to this behaviour: they end when it is destroyed or its object is
+  // deactivated. The first step runs at once, before this call returns.
+  RoutineRef start_routine(Routine r);
+  void stop_routine(const RoutineRef& r);
+  void stop_all_routines();
+  // Calls a registered operation of this behaviour by name after `delay` scaled seconds.
+  void invoke(std::string_view method, float delay);
+  void cancel_invoke();
+
+ protected:
+  void on_active_changed(bool active) override;
+
+ private:
+  friend class World;
+  friend class GameObject;
+  friend class Scheduler;
+  void enable_now();
+  void disable_now();
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool live_enabled_ = false;  // on_enable ran without a matching on_disable
+  std::size_t slot_ = SIZE_MAX;  // index in the World's behaviour list
+  std::vector<RoutineState*> routines_;
+};
+
+class GameObject : public Tracked {
+ public:
+  GameObject(World& world, std::string name);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  std::string name;
+  Transform transform{*this};
+
+  int layer() const { return layer_; }
+  void set_layer(int layer);
+  bool active_self() const { return active_; }
+  bool active_in_hierarchy() const { return active_in_hierarchy_; }
+  void set_active(bool on);
+  bool destroyed() const { return destroyed_; }
+
+  World& world() const { return world_; }
+  Scene* scene() const { return scene_; }
+
+  GameObject* parent() const { return parent_; }
+  // keep_world keeps the world placement; false keeps the local values.
+  void set_parent(GameObject* parent, bool keep_world = true);
+  std::size_t child_count() const { return children_.size(); }
+  GameObject* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+  const std::vector<GameObject*>& children() const { return children_; }
+  std::size_t sibling_index() const;
+  void set_sibling_index(std::size_t i);
+  GameObject* find_child(std::string_view name) const;
+  // Path of names and "#i" child indexes separated by '/'.
+  GameObject* find_path(std::string_view path) const;
+  std::string path() const;  // names from the scene root, joined by '/'
+  bool is_descendant_of(const GameObject* ancestor) const;
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  template <class T>
+  T* find() const {
+    for (auto& c : components_)
+      if (!c->destroyed())
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* find_in_children(bool include_inactive = false) const {
+    if (!include_inactive && !active_in_hierarchy_) return nullptr;
+    if (auto* t = find<T>()) return t;
+    for (auto* c : children_)
+      if (auto* t = c->find_in_children<T>(include_inactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  void find_all_in_children(std::vector<T*>& out, bool include_inactive = false) const {
+    if (!include_inactive && !active_in_hierarchy_) return;
+    for (auto& c : components_)
+      if (!c->destroyed())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (auto* c : children_) c->find_all_in_children(out, include_inactive);
+  }
+  template <class T>
+  T* find_in_parents() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+      if (auto* t = o->find<T>()) return t;
+    return nullptr;
+  }
+  // Adds a component at run time; a behaviour wakes (and enables) at once if the object is active.
+  template <class T>
+  T* add() {
+    auto owned = std::make_unique<T>();
+    T* raw = owned.get();
+    attach(std::move(owned), nullptr, true);
+    return raw;
+  }
+  Component* add(const std::string& type_name);  // through the type registry; nullptr if unknown
+
+ private:
+  friend class World;
+  friend class Transform;
+  friend class Scene;
+  friend class SceneLoader;
+  friend class Builder;
+  void attach(std::unique_ptr<Component> c, const TypeInfo* type, bool wake);
+  void refresh_active(bool parent_active);
+  void set_scene_recursive(Scene* s);
+
+  World& world_;
+  Scene* scene_ = nullptr;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  int layer_ = 0;
+  bool active_ = true;
+  bool active_in_hierarchy_ = false;  // true once placed in a scene and all parents are active
+  bool destroyed_ = false;
+  bool building_ = false;  // being loaded or cloned: no lifecycle calls yet
+  bool doomed_ = false;    // destroy() was called; taken apart at the next safe point
+  std::size_t slot_ = SIZE_MAX;  // index in the World's object list
+};
+
+// One step of an object path: a name, or "#i" for child number i.
+GameObject* path_step(const std::vector<GameObject*>& list, std::string_view segment);
+
+}  // namespace eng

@@ -1,0 +1,350 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/scene/SceneLoader.h"
+
+namespace eng {
+
+GameObject* Scene::find_path(std::string_view path) const {
+  std::size_t cut = path.find('/');
+  GameObject* root = path_step(roots_, path.substr(0, cut));
+  if (!root || cut == std::string_view::npos) return root;
+  return root->find_path(path.substr(cut + 1));
+}
+
+World::World(std::uint64_t seed) : random(seed), templates_(std::make_unique<Scene>("templates", -1)) {}
+
+World::~World() {
+  // Take everything apart while the services still exist.
+  for (auto& s : scenes_) s->unloading = true;
+  for (auto& o : objects_)
+    if (!o->parent_) destroy(o.get());
+  flush_destroys();
+  objects_.clear();
+}
+
+Scene* World::active_scene() const {
+  for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it)
+    if (!(*it)->unloading) return it->get();
+  return nullptr;
+}
+
+Scene* World::scene_by_index(int build_index) const {
+  for (auto& s : scenes_)
+    if (s->build_index == build_index && !s->unloading) return s.get();
+  return nullptr;
+}
+
+void World::adopt(GameObject* o) {
+  o->slot_ = objects_.size();
+  objects_.emplace_back(o);
+}
+
+GameObject* World::create(const std::string& name, GameObject* parent, Scene* scene) {
+  auto* o = new GameObject(*this, name);
+  adopt(o);
+  if (!scene) scene = parent ? parent->scene_ : active_scene();
+  if (!scene) {
+    scenes_.push_back(std::make_unique<Scene>("main", -1));
+    scene = scenes_.back().get();
+  }
+  o->scene_ = scene;
+  if (parent) {
+    o->parent_ = parent;
+    parent->children_.push_back(o);
+  } else {
+    scene->roots_.push_back(o);
+  }
+  o->refresh_active(parent ? parent->active_in_hierarchy_ : true);
+  return o;
+}
+
+void World::track(Behaviour* b) {
+  b->slot_ = behaviours_.size();
+  behaviours_.push_back(b);
+}
+
+void World::untrack(Behaviour* b) {
+  if (b->slot_ < behaviours_.size() && behaviours_[b->slot_] == b) {
+    behaviours_[b->slot_] = nullptr;
+    holes_ = true;
+  }
+  b->slot_ = SIZE_MAX;
+}
+
+void World::compact() {
+  if (!holes_) return;
+  std::size_t w = 0;
+  for (std::size_t r = 0; r < behaviours_.size(); ++r) {
+    if (Behaviour* b = behaviours_[r]) {
+      b->slot_ = w;
+      behaviours_[w++] = b;
+    }
+  }
+  behaviours_.resize(w);
+  holes_ = false;
+}
+
+GameObject* World::clone(const GameObject& source, GameObject* parent) {
+  return clone(source, source.transform.local_position(), source.transform.local_rotation(), parent);
+}
+
+GameObject* World::clone(const GameObject& source, glm::vec3 position, glm::quat rotation, GameObject* parent) {
+  CloneMap map;
+  std::vector<GameObject*> made;
+  GameObject* root = SceneLoader(*this).copy_tree(source, nullptr, map, made);
+  root->name += "(Clone)";
+  Scene* scene = parent ? parent->scene_ : active_scene();
+  if (!scene) {
+    scenes_.push_back(std::make_unique<Scene>("main", -1));
+    scene = scenes_.back().get();
+  }
+  root->set_scene_recursive(scene);
+  if (parent) {
+    root->parent_ = parent;
+    parent->children_.push_back(root);
+  } else {
+    scene->roots_.push_back(root);
+  }
+  root->transform.set_position(position);
+  root->transform.set_rotation(rotation);
+  SceneLoader::wake(root);
+  return root;
+}
+
+void World::destroy(GameObject* o, float delay) {
+  if (!o || o->doomed_) return;
+  if (delay > 0) {
+    timers_.push_back({time.time + delay, Ref<GameObject>(o), {}, {}});
+    return;
+  }
+  o->doomed_ = true;
+  doomed_.push_back(o);
+}
+
+void World::destroy(Component* c) {
+  if (!c || c->destroyed_) return;
+  c->destroyed_ = true;
+  doomed_components_.push_back(c);
+}
+
+namespace {
+void collect(GameObject* o, std::vector<GameObject*>& out) {
+  out.push_back(o);
+  for (GameObject* c : o->children()) collect(c, out);
+}
+}  // namespace
+
+void World::take_apart(GameObject* root) {
+  // Every object below goes too: disable first, then the destroy calls, then memory.
+  std::vector<GameObject*> tree;
+  collect(root, tree);
+  for (GameObject* o : tree) o->doomed_ = true;
+  root->refresh_active(false);
+  for (GameObject* o : tree)
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      c->destroyed_ = true;
+      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        b->stop_all_routines();
+        if (b->awoken_) b->on_destroy();
+      }
+    }
+  for (auto& fn : on_object_destroyed)
+    for (GameObject* o : tree) fn(*o);
+  for (GameObject* o : tree)
+    for (auto& c : o->components_) {
+      c->on_detach();
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) untrack(b);
+    }
+  if (root->parent_)
+    std::erase(root->parent_->children_, root);
+  else if (root->scene_)
+    std::erase(root->scene_->roots_, root);
+  root->parent_ = nullptr;
+  // Free leaves first so no object outlives its parent's bookkeeping.
+  for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+    GameObject* o = *it;
+    std::size_t slot = o->slot_;
+    std::unique_ptr<GameObject> owned = std::move(objects_[slot]);
+    if (slot + 1 != objects_.size()) {
+      objects_[slot] = std::move(objects_.back());
+      objects_[slot]->slot_ = slot;
+    }
+    objects_.pop_back();
+  }
+}
+
+void World::flush_destroys() {
+  while (!doomed_.empty() || !doomed_components_.empty()) {
+    std::vector<Component*> comps;
+    comps.swap(doomed_components_);
+    for (Component* c : comps) {
+      GameObject& o = *c->object_;
+      if (o.doomed_) continue;  // goes with its object
+      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        b->disable_now();
+        b->stop_all_routines();
+        if (b->awoken_) b->on_destroy();
+        untrack(b);
+      }
+      c->on_detach();
+      std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+    std::vector<Ref<GameObject>> objs;
+    for (GameObject* o : doomed_) objs.emplace_back(o);
+    doomed_.clear();
+    for (auto& r : objs)
+      if (GameObject* o = r.get()) {
+        // A child marked on its own goes with the first marked ancestor.
+        bool ancestor_doomed = false;
+        for (GameObject* p = o->parent_; p; p = p->parent_)
+          if (p->doomed_) ancestor_doomed = true;
+        if (!ancestor_doomed) take_apart(o);
+      }
+  }
+  compact();
+  std::erase_if(pending_starts_, [](const Ref<Behaviour>& r) { return !r; });
+  std::erase_if(scenes_, [](const std::unique_ptr<Scene>& s) { return s->unloading && s->roots_.empty(); });
+}
+
+void World::invoke(Behaviour* b, std::string_view method, float delay) {
+  const TypeInfo* t = b->type();
+  auto it = t ? t->methods.find(std::string(method)) : decltype(t->methods)::const_iterator();
+  if (!t || it == t->methods.end()) {
+    log.line("invoke: " + b->type_name() + " on " + b->object().path() + " has no operation " + std::string(method));
+    return;
+  }
+  timers_.push_back({time.time + delay, {}, Ref<Behaviour>(b), it->second});
+}
+
+void World::cancel_invoke(Behaviour* b) {
+  std::erase_if(timers_, [b](const Timer& t) { return t.behaviour.get() == b; });
+}
+
+void World::run_timers() {
+  if (timers_.empty()) return;
+  std::vector<Timer> due;
+  for (auto it = timers_.begin(); it != timers_.end();) {
+    if (it->when <= time.time) {
+      due.push_back(std::move(*it));
+      it = timers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (Timer& t : due) {
+    if (t.call) {
+      if (Behaviour* b = t.behaviour.get()) t.call(*b);
+    } else if (GameObject* o = t.object.get()) {
+      destroy(o);
+    }
+  }
+}
+
+void World::run_starts() {
+  // Starts may enable further behaviours; those start too, before any frame call.
+  for (std::size_t i = 0; i < pending_starts_.size(); ++i) {
+    Behaviour* b = pending_starts_[i].get();
+    if (b && !b->started_ && b->live_enabled_) {
+      b->started_ = true;
+      b->start();
+    }
+  }
+  std::erase_if(pending_starts_, [](const Ref<Behaviour>& r) { return !r || r->started_; });
+}
+
+template <class Fn>
+void World::each_behaviour(Fn&& fn) {
+  // Behaviours added during the walk wait for the next frame; removed ones leave a hole.
+  const std::size_t n = behaviours_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->live_enabled_ && b->started_) fn(*b);
+  }
+}
+
+void World::run_update() {
+  each_behaviour([](Behaviour& b) { b.update(); });
+}
+void World::run_late_update() {
+  each_behaviour([](Behaviour& b) { b.late_update(); });
+}
+void World::run_fixed_update() {
+  each_behaviour([](Behaviour& b) { b.fixed_update(); });
+}
+void World::broadcast(const std::function<void(Behaviour&)>& fn) {
+  const std::size_t n = behaviours_.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (Behaviour* b = behaviours_[i]; b && b->live_enabled_) fn(*b);
+}
+
+void World::request_load(int build_index) { scene_requests_.emplace_back(true, build_index); }
+void World::request_unload(int build_index) { scene_requests_.emplace_back(false, build_index); }
+
+void World::apply_scene_requests() {
+  while (!scene_requests_.empty()) {
+    auto [load, index] = scene_requests_.front();
+    scene_requests_.erase(scene_requests_.begin());
+    if (!load) {
+      if (Scene* s = scene_by_index(index)) unload(s);
+      continue;
+    }
+    if (index < 0 || index >= static_cast<int>(build_list.size()) || build_list[index].empty()) {
+      log.line("scene: build index " + std::to_string(index) + " is not in the build list");
+      continue;
+    }
+    load_scene_file(assets_dir + "/" + build_list[index], index);
+  }
+}
+
+Scene* World::load_scene_file(const std::string& path, int build_index) {
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  if (auto dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
+  scenes_.push_back(std::make_unique<Scene>(name, build_index));
+  Scene* s = scenes_.back().get();
+  s->file = path;
+  std::vector<GameObject*> roots;
+  auto t0 = std::chrono::steady_clock::now();
+  try {
+    roots = SceneLoader(*this).build_file(path, s);
+  } catch (...) {
+    s->unloading = true;
+    for (GameObject* r : std::vector<GameObject*>(s->roots_)) destroy(r);
+    flush_destroys();
+    throw;
+  }
+  for (GameObject* r : roots) SceneLoader::wake(r);
+  load_times.emplace_back(name, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  return s;
+}
+
+void World::unload(Scene* s) {
+  s->unloading = true;
+  for (GameObject* r : std::vector<GameObject*>(s->roots_)) destroy(r);
+  flush_destroys();
+}
+
+GameObject* World::find_template(const std::string& name) {
+  for (GameObject* r : templates_->roots_)
+    if (r->name == name) return r;
+  return SceneLoader(*this).load_template(name);
+}
+
+GameObject* World::find_path(std::string_view path) const {
+  for (auto& s : scenes_)
+    if (!s->unloading)
+      if (GameObject* o = s->find_path(path)) return o;
+  return nullptr;
+}
+
+std::vector<GameObject*> World::all_objects() const {
+  std::vector<GameObject*> out;
+  for (auto& s : scenes_)
+    for (GameObject* r : s->roots_) collect(r, out);
+  return out;
+}
+
+}  // namespace eng

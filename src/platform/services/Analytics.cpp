@@ -1,0 +1,78 @@
+#include "platform/services/Analytics.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+// GCC 12 at -O2 raises a false -Warray-bounds inside this header.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#include <nlohmann/json.hpp>
+#pragma GCC diagnostic pop
+
+#include "platform/core/Log.h"
+
+namespace eng {
+
+namespace {
+
+// Ids come from game code and may hold newlines or broken UTF-8; a log line must stay one line.
+std::string shown(const std::string& s) {
+  return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+Analytics::~Analytics() {
+  if (file_) std::fclose(file_);
+}
+
+bool Analytics::open(const std::string& dir) {
+  if (file_) std::fclose(file_);
+  failing_ = false;
+  path_ = dir + "/analytics.jsonl";
+  file_ = std::fopen(path_.c_str(), "a");
+  if (!file_) {
+    log_.line("analytics: cannot write " + path_ + " (" + std::strerror(errno) + "); events kept in memory only");
+    return false;
+  }
+  return true;
+}
+
+void Analytics::track(const std::string& id, double value, long frame, double time) {
+  ids_.push_back(id);
+  if (!file_) return;
+
+  // Field order is kept so the file reads the same way the call does.
+  nlohmann::ordered_json event;
+  event["id"] = id;
+  if (std::isfinite(value)) {
+    event["value"] = value;
+  } else {
+    event["value"] = nullptr;
+    log_.line("analytics: event " + shown(id) + " has value " + std::to_string(value) + ", written as null");
+  }
+  event["frame"] = frame;
+  if (std::isfinite(time)) {
+    event["time"] = time;
+  } else {
+    event["time"] = nullptr;
+    log_.line("analytics: event " + shown(id) + " has time " + std::to_string(time) + ", written as null");
+  }
+
+  std::string text;
+  try {
+    text = event.dump();
+  } catch (const nlohmann::json::type_error&) {
+    text = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    log_.line("analytics: event id " + shown(id) + " is not valid UTF-8; bad bytes replaced");
+  }
+  text += '\n';
+
+  bool ok = std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fflush(file_) == 0;
+  // One line when writing starts failing and none per event after, or a full disk floods the log.
+  if (!ok && !failing_) log_.line("analytics: cannot write " + path_ + " (" + std::strerror(errno) + ")");
+  failing_ = !ok;
+}
+
+}  // namespace eng

@@ -1,0 +1,72 @@
+#pragma once
+// Runs the real program headless inside a test: a scene given as JSON text (or a fixture
+// file), a temporary data folder, and frames run one by one through App::frame.
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/register.h"
+#include "platform/app/App.h"
+
+namespace test {
+
+inline std::string temp_dir(const std::string& tag) {
+  static std::atomic<int> n{0};
+  auto dir = std::filesystem::temp_directory_path() /
+             ("arcade-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+inline void write_file(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+
+class Harness {
+ public:
+  using RegisterFn = eng::App::RegisterFn;
+  // `scene` is JSON text when it starts with '{', a file path otherwise.
+  explicit Harness(const std::string& scene, RegisterFn reg = &game::register_types, std::vector<std::string> args = {}) {
+    dir = temp_dir("h");
+    std::string file = scene;
+    if (!scene.empty() && scene[0] == '{') {
+      file = dir + "/scene.json";
+      write_file(file, scene);
+    }
+    std::vector<std::string> argv_s = {"game", "--headless", "--quiet", "--data", dir + "/data", "--scene", file};
+    for (auto& a : args) argv_s.push_back(a);
+    std::vector<char*> argv;
+    for (auto& s : argv_s) argv.push_back(s.data());
+    auto err = opts.parse(static_cast<int>(argv.size()), argv.data());
+    if (err) throw std::runtime_error(*err);
+    app = std::make_unique<eng::App>(opts, reg);
+    ok = app->setup();
+  }
+  ~Harness() {
+    app.reset();
+    std::filesystem::remove_all(dir);
+  }
+  eng::World& w() { return app->world(); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) app->frame(opts.dt);
+  }
+  eng::GameObject* find(const std::string& path) { return w().find_path(path); }
+  std::string log() { return read_file(dir + "/data/game.log"); }
+
+  std::string dir;
+  eng::Options opts;
+  std::unique_ptr<eng::App> app;
+  bool ok = false;
+};
+
+}  // namespace test
