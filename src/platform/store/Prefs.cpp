@@ -184,7 +184,6 @@ bool Prefs::open(const std::string& dir) {
   fs::create_directories(dir, ec);
   path_ = (fs::path(dir) / "prefs.db").string();
 
-  std::string moved_reason;
   for (int attempt = 0; attempt < 2; ++attempt) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
