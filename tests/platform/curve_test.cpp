@@ -23,14 +23,14 @@ Curve parse(const char* text) {
 
 TEST(Curve, HermiteAtKeysAndBetween) {
   // The middle key's tangents differ on each side, so mixing up in and out, or forgetting to
-  // scale them by the 2-second interval, gives different numbers.
+  // scale them by the 2-second intervals, gives different numbers.
   Curve c;
-  c.keys = {{0, 0, 0, 0}, {2, 4, 1, -1}, {3, 1, 0, 0}};
+  c.keys = {{0, 0, 0, 0}, {2, 4, 1, -1}, {4, 1, 0, 0}};
   struct Case { float t, v; };
-  for (Case k : {Case{0, 0}, Case{2, 4}, Case{3, 1},
-                 Case{1, 1.75f},       // s=.5: .5*4 - .125*(1*2)
-                 Case{0.5f, 0.53125f},  // s=.25: .15625*4 - .046875*2
-                 Case{2.5f, 2.375f}}) {  // s=.5: .5*4 + .125*(-1) + .5*1
+  for (Case k : {Case{0, 0}, Case{2, 4}, Case{4, 1},
+                 Case{1, 1.75f},        // s=.5: .5*4 - .125*(1*2)
+                 Case{0.5f, 0.53125f},  // s=.25: .15625*4 - .046875*(1*2)
+                 Case{3, 2.25f}}) {     // s=.5: .5*4 + .125*(-1*2) + .5*1
     EXPECT_NEAR(c.evaluate(k.t), k.v, 1e-6) << "t=" << k.t;
   }
 }

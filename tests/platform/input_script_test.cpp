@@ -65,7 +65,7 @@ TEST(InputScript, RefusesMalformedLines) {
       {"1 down 4 5px", "s.txt:1: y \"5px\" is not a number"},
       {"1 down 1 nan", "s.txt:1: y \"nan\" is not a finite number"},
       {"1 move inf 2", "s.txt:1: x \"inf\" is not a finite number"},
-      {"1 down 1 1e99", "s.txt:1: y \"1e99\" is not a number"},
+      {"1 down 1 1e99", "s.txt:1: y \"1e99\" does not fit a float"},
       {"1 up now", "s.txt:1: up has extra text \"now\""},
       {"2 key", "s.txt:1: key needs a key name"},
       {"2 key Left Shift", "s.txt:1: key has extra text \"Shift\""},

@@ -16,8 +16,9 @@ using json = nlohmann::json;
 double wrap_time(double x, double start, double len, Curve::Wrap mode) {
   const double period = mode == Curve::Wrap::PingPong ? 2 * len : len;
   double u = std::fmod(x - start, period);
+  // A tiny negative remainder can round up to a whole period; that lands on the last key
+  // (Loop) or mirrors back to the first (PingPong), both the right limit from that side.
   if (u < 0) u += period;
-  if (u >= period) u -= period;  // a tiny negative remainder can round up to a whole period
   if (mode == Curve::Wrap::PingPong && u > len) u = period - u;
   return start + u;
 }

@@ -50,6 +50,10 @@ bool parse_frame(std::string_view token, long& frame, std::string& what) {
 
 bool parse_coord(std::string_view token, const char* axis, float& v, std::string& what) {
   const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
+  if (ec == std::errc::result_out_of_range) {
+    what = std::string(axis) + " " + quoted(token) + " does not fit a float";
+    return false;
+  }
   if (ec != std::errc() || end != token.data() + token.size()) {
     what = std::string(axis) + " " + quoted(token) + " is not a number";
     return false;

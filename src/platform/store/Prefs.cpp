@@ -133,9 +133,12 @@ Verdict examine(sqlite3* db) {
   return {Health::good, ""};
 }
 
-bool taken(const fs::path& p) {
+// A folder that cannot even be listed must end the search, not make every name look taken.
+bool taken(const fs::path& p, std::error_code& err) {
   std::error_code ec;
-  return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
+  fs::file_type type = fs::symlink_status(p, ec).type();
+  if (ec && type != fs::file_type::not_found) err = ec;
+  return type != fs::file_type::not_found;
 }
 
 // The companions follow SQLite's naming, so prefs.db.corrupt-N opens with its own journal if
@@ -144,12 +147,14 @@ std::string move_aside(const std::string& file, std::string& target) {
   const char* companions[] = {"-wal", "-shm"};
   for (unsigned n = 1;; ++n) {
     target = file + ".corrupt-" + std::to_string(n);
-    if (taken(target) || taken(target + "-wal") || taken(target + "-shm")) continue;
     std::error_code ec;
+    bool busy = taken(target, ec) || taken(target + "-wal", ec) || taken(target + "-shm", ec);
+    if (ec) return ec.message();
+    if (busy) continue;
     fs::rename(file, target, ec);
     if (ec) return ec.message();
     for (const char* c : companions) {
-      if (!taken(file + c)) continue;
+      if (!taken(file + c, ec)) continue;
       fs::rename(file + c, target + c, ec);
       if (ec) return "moved the file but not its " + std::string(c) + " companion: " + ec.message();
     }
