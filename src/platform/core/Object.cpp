@@ -181,7 +181,7 @@ void GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type, bool
   raw->object_ = this;
   raw->type_ = type ? type : world_.registry.find(typeid(*raw));
   components_.push_back(std::move(c));
-  if (auto* b = dynamic_cast<Behaviour*>(raw)) world_.track(b);
+  if (auto* b = raw->as_behaviour()) world_.track(b);
   raw->on_attach();
   if (wake && active_in_hierarchy_) raw->on_active_changed(true);
 }

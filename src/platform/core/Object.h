@@ -20,6 +20,7 @@ namespace eng {
 class World;
 class Scene;
 class GameObject;
+class Behaviour;
 class Collider;
 struct Collision;
 struct TypeInfo;
@@ -36,6 +37,7 @@ class Component : public Tracked {
   const TypeInfo* type() const { return type_; }
   const std::string& type_name() const;
   bool destroyed() const { return destroyed_; }
+  Behaviour* as_behaviour() { return behaviour_; }
 
  protected:
   // Engine components (colliders, renderers…) hear about these; game behaviours use the
@@ -50,10 +52,14 @@ class Component : public Tracked {
   GameObject* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
   bool destroyed_ = false;
+
+ protected:
+  Behaviour* behaviour_ = nullptr;  // set by Behaviour: saves a dynamic_cast on hot paths
 };
 
 class Behaviour : public Component {
  public:
+  Behaviour() { behaviour_ = this; }
   bool enabled() const { return enabled_; }
   void set_enabled(bool on);
   bool active_and_enabled() const;

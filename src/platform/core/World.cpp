@@ -147,7 +147,7 @@ void World::take_apart(GameObject* root) {
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
       c->destroyed_ = true;
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      if (auto* b = c->as_behaviour()) {
         b->stop_all_routines();
         if (b->awoken_) b->on_destroy();
       }
@@ -157,7 +157,7 @@ void World::take_apart(GameObject* root) {
   for (GameObject* o : tree)
     for (auto& c : o->components_) {
       c->on_detach();
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) untrack(b);
+      if (auto* b = c->as_behaviour()) untrack(b);
     }
   if (root->parent_)
     std::erase(root->parent_->children_, root);
@@ -184,7 +184,7 @@ void World::flush_destroys() {
     for (Component* c : comps) {
       GameObject& o = *c->object_;
       if (o.doomed_) continue;  // goes with its object
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      if (auto* b = c->as_behaviour()) {
         b->disable_now();
         b->stop_all_routines();
         if (b->awoken_) b->on_destroy();

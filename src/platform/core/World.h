@@ -24,7 +24,7 @@ class Physics;
 class Navigation;
 class Animation;
 class Renderer;
-class Canvas;
+class Ui;
 class Audio;
 class Prefs;
 class Analytics;
@@ -64,7 +64,7 @@ class World {
   Navigation* nav = nullptr;
   Animation* anim = nullptr;
   Renderer* render = nullptr;
-  Canvas* canvas = nullptr;
+  Ui* ui = nullptr;
   Audio* audio = nullptr;
   Prefs* prefs = nullptr;
   Analytics* analytics = nullptr;

@@ -9,6 +9,7 @@
 //
 // Field values are read from JSON with a clear SceneError on a wrong kind; references to
 // objects (a path) and templates ({"template": name}) are resolved once the file is built.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -50,8 +51,21 @@ class LoadCtx {
   virtual GameObject* resolve(const json& ref) = 0;
 };
 
-// Maps source objects and components to their copies while a tree is cloned.
-using CloneMap = std::unordered_map<const Tracked*, Tracked*>;
+// Maps source objects and components to their copies while a tree is cloned. A sorted flat
+// list: clones are made often and their trees are small, so node allocations would dominate.
+class CloneMap {
+ public:
+  void add(const Tracked* from, Tracked* to) { pairs_.emplace_back(from, to); }
+  void seal() { std::sort(pairs_.begin(), pairs_.end()); }
+  Tracked* find(const Tracked* from) const {
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), std::pair<const Tracked*, Tracked*>(from, nullptr));
+    return it != pairs_.end() && it->first == from ? it->second : nullptr;
+  }
+  void reserve(std::size_t n) { pairs_.reserve(n); }
+
+ private:
+  std::vector<std::pair<const Tracked*, Tracked*>> pairs_;
+};
 
 std::string ref_text(const GameObject* o);  // a reference as the dump writes it
 
@@ -154,8 +168,8 @@ struct FieldIO<Ref<T>> {
   }
   static void copy(const Ref<T>& from, Ref<T>& to, const CloneMap& map) {
     T* t = from.get();
-    auto it = map.find(t);
-    to = it != map.end() ? Ref<T>(static_cast<T*>(it->second)) : Ref<T>(t);
+    Tracked* copy = t ? map.find(t) : nullptr;
+    to = copy ? Ref<T>(static_cast<T*>(copy)) : Ref<T>(t);
   }
 };
 

@@ -339,7 +339,7 @@ GameObject* SceneLoader::copy_tree(const GameObject& src, GameObject* parent, Cl
     o->transform.set_local_position(s.transform.local_position());
     o->transform.set_local_rotation(s.transform.local_rotation());
     o->transform.set_local_scale(s.transform.local_scale());
-    map[&s] = o;
+    map.add(&s, o);
     for (auto& c : s.components_) {
       if (c->destroyed()) continue;
       if (!c->type()) {
@@ -349,13 +349,14 @@ GameObject* SceneLoader::copy_tree(const GameObject& src, GameObject* parent, Cl
       auto m = c->type()->make();
       Component* raw = m.get();
       o->attach(std::move(m), c->type(), false);
-      map[c.get()] = raw;
+      map.add(c.get(), raw);
       pairs.push_back({c.get(), raw});
     }
     for (GameObject* ch : s.children_) self(self, *ch, o);
     return o;
   };
   GameObject* root = copy(copy, src, parent);
+  map.seal();
   for (auto& p : pairs)
     for (auto& f : p.from->type()->fields) f.copy(*p.from, *p.to, map);
   return root;
