@@ -1,7 +1,9 @@
 #include "game/register.h"
 
+#include "flow/register.h"
+
 namespace game {
 
-void register_types(eng::Registry&) {}
+void register_types(eng::Registry& reg) { register_flow(reg); }
 
 }  // namespace game

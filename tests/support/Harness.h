@@ -35,15 +35,22 @@ inline std::string read_file(const std::string& path) {
 class Harness {
  public:
   using RegisterFn = eng::App::RegisterFn;
-  // `scene` is JSON text when it starts with '{', a file path otherwise.
-  explicit Harness(const std::string& scene, RegisterFn reg = &game::register_types, std::vector<std::string> args = {}) {
+  // `scene` is JSON text when it starts with '{', a file path otherwise, or "" for the start
+  // scene of the build list.
+  explicit Harness(const std::string& scene, RegisterFn reg = &game::register_types, std::vector<std::string> args = {},
+                   const std::string& data = "") {
     dir = temp_dir("h");
+    data_dir = data.empty() ? dir + "/data" : data;
     std::string file = scene;
     if (!scene.empty() && scene[0] == '{') {
       file = dir + "/scene.json";
       write_file(file, scene);
     }
-    std::vector<std::string> argv_s = {"game", "--headless", "--quiet", "--data", dir + "/data", "--scene", file};
+    std::vector<std::string> argv_s = {"game", "--headless", "--quiet", "--data", data_dir};
+    if (!file.empty()) {
+      argv_s.push_back("--scene");
+      argv_s.push_back(file);
+    }
     for (auto& a : args) argv_s.push_back(a);
     std::vector<char*> argv;
     for (auto& s : argv_s) argv.push_back(s.data());
@@ -61,7 +68,8 @@ class Harness {
     for (int i = 0; i < n; ++i) app->frame(opts.dt);
   }
   eng::GameObject* find(const std::string& path) { return w().find_path(path); }
-  std::string log() { return read_file(dir + "/data/game.log"); }
+  std::string log() { return read_file(data_dir + "/game.log"); }
+  std::string data_dir;
 
   std::string dir;
   eng::Options opts;
