@@ -61,7 +61,7 @@ void Behaviour::stop_all_routines() { world().routines.stop_all(this); }
 void Behaviour::invoke(std::string_view method, float delay) { world().invoke(this, method, delay); }
 void Behaviour::cancel_invoke() { world().cancel_invoke(this); }
 
-GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(world) {}
+GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(world) { track(*world.slots); }
 
 GameObject::~GameObject() = default;
 
@@ -179,6 +179,7 @@ bool GameObject::is_descendant_of(const GameObject* a) const {
 void GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type, bool wake) {
   Component* raw = c.get();
   raw->object_ = this;
+  raw->track(*world_.slots);
   raw->type_ = type ? type : world_.registry.find(typeid(*raw));
   components_.push_back(std::move(c));
   if (auto* b = raw->as_behaviour()) world_.track(b);

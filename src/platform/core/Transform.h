@@ -58,6 +58,7 @@ class Transform {
 
  private:
   friend class GameObject;
+  friend class SceneLoader;
   void mark_dirty();
 
   GameObject& owner_;

@@ -140,6 +140,8 @@ void collect(GameObject* o, std::vector<GameObject*>& out) {
 void World::take_apart(GameObject* root) {
   // Every object below goes too: disable first, then the destroy calls, then memory.
   std::vector<GameObject*> tree;
+  tree.swap(scratch_);
+  tree.clear();
   collect(root, tree);
   for (GameObject* o : tree) o->doomed_ = true;
   root->refresh_active(false);
@@ -175,6 +177,8 @@ void World::take_apart(GameObject* root) {
     }
     objects_.pop_back();
   }
+  tree.clear();
+  scratch_.swap(tree);
 }
 
 void World::flush_destroys() {

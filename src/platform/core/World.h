@@ -54,6 +54,7 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
+  std::shared_ptr<Slots> slots = std::make_shared<Slots>();  // first, so it outlives every object
   Log log;
   Random random;
   Time time;
@@ -128,6 +129,7 @@ class World {
   void track(Behaviour* b);
   void untrack(Behaviour* b);
   void take_apart(GameObject* o);
+  std::vector<GameObject*> scratch_;  // reused by take_apart
   void compact();
   template <class Fn>
   void each_behaviour(Fn&& fn);

@@ -334,11 +334,14 @@ GameObject* SceneLoader::copy_tree(const GameObject& src, GameObject* parent, Cl
       o->parent_ = p;
       p->children_.push_back(o);
     }
+    o->children_.reserve(s.children_.size());
+    o->components_.reserve(s.components_.size());
     o->layer_ = s.layer_;
     o->active_ = s.active_;
-    o->transform.set_local_position(s.transform.local_position());
-    o->transform.set_local_rotation(s.transform.local_rotation());
-    o->transform.set_local_scale(s.transform.local_scale());
+    // The source values are already sound: copy them without the setters' checks.
+    o->transform.pos_ = s.transform.pos_;
+    o->transform.rot_ = s.transform.rot_;
+    o->transform.scale_ = s.transform.scale_;
     map.add(&s, o);
     for (auto& c : s.components_) {
       if (c->destroyed()) continue;
