@@ -19,10 +19,10 @@ World::World(std::uint64_t seed) : random(seed), templates_(std::make_unique<Sce
 World::~World() {
   // Take everything apart while the services still exist.
   for (auto& s : scenes_) s->unloading = true;
-  for (auto& o : objects_)
-    if (!o->parent_) destroy(o.get());
+  for (GameObject* o : objects_)
+    if (!o->parent_) destroy(o);
   flush_destroys();
-  objects_.clear();
+  for (void* m : free_objects_) ::operator delete(m);
 }
 
 Scene* World::active_scene() const {
@@ -37,14 +37,33 @@ Scene* World::scene_by_index(int build_index) const {
   return nullptr;
 }
 
-void World::adopt(GameObject* o) {
+GameObject* World::make_object(const std::string& name) {
+  void* mem;
+  if (free_objects_.empty()) {
+    mem = ::operator new(sizeof(GameObject));
+  } else {
+    mem = free_objects_.back();
+    free_objects_.pop_back();
+  }
+  auto* o = new (mem) GameObject(*this, name);
   o->slot_ = objects_.size();
-  objects_.emplace_back(o);
+  objects_.push_back(o);
+  return o;
+}
+
+void World::free_object(GameObject* o) {
+  std::size_t slot = o->slot_;
+  if (slot + 1 != objects_.size()) {
+    objects_[slot] = objects_.back();
+    objects_[slot]->slot_ = slot;
+  }
+  objects_.pop_back();
+  o->~GameObject();
+  free_objects_.push_back(o);
 }
 
 GameObject* World::create(const std::string& name, GameObject* parent, Scene* scene) {
-  auto* o = new GameObject(*this, name);
-  adopt(o);
+  GameObject* o = make_object(name);
   if (!scene) scene = parent ? parent->scene_ : active_scene();
   if (!scene) {
     scenes_.push_back(std::make_unique<Scene>("main", -1));
@@ -167,16 +186,7 @@ void World::take_apart(GameObject* root) {
     std::erase(root->scene_->roots_, root);
   root->parent_ = nullptr;
   // Free leaves first so no object outlives its parent's bookkeeping.
-  for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
-    GameObject* o = *it;
-    std::size_t slot = o->slot_;
-    std::unique_ptr<GameObject> owned = std::move(objects_[slot]);
-    if (slot + 1 != objects_.size()) {
-      objects_[slot] = std::move(objects_.back());
-      objects_[slot]->slot_ = slot;
-    }
-    objects_.pop_back();
-  }
+  for (auto it = tree.rbegin(); it != tree.rend(); ++it) free_object(*it);
   tree.clear();
   scratch_.swap(tree);
 }

@@ -125,7 +125,10 @@ class World {
   friend class Behaviour;
   friend class SceneLoader;
   friend class Builder;
-  void adopt(GameObject* o);  // takes ownership of a newly made object
+  // Makes an object and takes ownership of it (memory from the world's free list: levels make
+  // and drop many small clones, and the general allocator is slow at that pattern).
+  GameObject* make_object(const std::string& name);
+  void free_object(GameObject* o);
   void track(Behaviour* b);
   void untrack(Behaviour* b);
   void take_apart(GameObject* o);
@@ -143,7 +146,8 @@ class World {
 
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::unique_ptr<Scene> templates_;
-  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> objects_;
+  std::vector<void*> free_objects_;
   std::vector<Behaviour*> behaviours_;
   std::vector<Ref<Behaviour>> pending_starts_;
   bool holes_ = false;

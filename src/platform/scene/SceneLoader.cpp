@@ -89,8 +89,7 @@ class Builder {
   Builder(World& w, SceneLoader& loader, FileCtx& ctx, Scene* scene) : world_(w), loader_(loader), ctx_(ctx), scene_(scene) {}
 
   GameObject* make(const std::string& name, GameObject* parent) {
-    auto* o = new GameObject(world_, name);
-    world_.adopt(o);
+    GameObject* o = world_.make_object(name);
     o->building_ = true;
     o->scene_ = scene_;
     if (parent) {
@@ -325,8 +324,7 @@ GameObject* SceneLoader::copy_tree(const GameObject& src, GameObject* parent, Cl
   };
   std::vector<Pair> pairs;
   auto copy = [&](auto& self, const GameObject& s, GameObject* p) -> GameObject* {
-    auto* o = new GameObject(world_, s.name);
-    world_.adopt(o);
+    GameObject* o = world_.make_object(s.name);
     made.push_back(o);
     o->building_ = true;
     o->scene_ = p ? p->scene_ : nullptr;

@@ -1,0 +1,62 @@
+#include "platform/audio/AudioSource.h"
+
+#include "platform/audio/Audio.h"
+#include "platform/core/World.h"
+
+namespace eng {
+
+Audio* AudioSource::service() {
+  Audio* audio = world().audio;
+  if (!audio && !warned_) world().log.line("audio: " + object().path() + ": AudioSource: no audio service in this world");
+  warned_ = warned_ || !audio;
+  return audio;
+}
+
+std::shared_ptr<Clip> AudioSource::resolve() {
+  if (clip != resolved_name_) {
+    resolved_name_ = clip;
+    resolved_.reset();
+    warned_ = false;
+  }
+  if (resolved_ || warned_) return resolved_;
+  Audio* audio = service();
+  if (!audio) return nullptr;
+  if (clip.empty())
+    world().log.line("audio: " + object().path() + ": AudioSource has no clip to play");
+  else
+    resolved_ = audio->clip(clip, object().path());
+  warned_ = !resolved_;
+  return resolved_;
+}
+
+void AudioSource::awake() {
+  if (!clip.empty()) resolve();
+}
+
+void AudioSource::on_enable() {
+  if (play_on_awake && !clip.empty()) play();
+}
+
+void AudioSource::play() {
+  if (auto c = resolve()) world().audio->play(c, volume, pitch);
+}
+
+void AudioSource::play_one_shot(const std::shared_ptr<Clip>& c, float volume_scale) {
+  if (!c) return;
+  if (Audio* audio = service()) audio->play(c, volume * volume_scale, pitch);
+}
+
+void AudioSource::play_one_shot(const std::string& clip_name, float volume_scale) {
+  if (Audio* audio = service()) play_one_shot(audio->clip(clip_name, object().path()), volume_scale);
+}
+
+void register_audio_types(Registry& reg) {
+  reg.add<AudioSource>("AudioSource")
+      .field("clip", &AudioSource::clip)
+      .field("volume", &AudioSource::volume)
+      .field("pitch", &AudioSource::pitch)
+      .field("play_on_awake", &AudioSource::play_on_awake)
+      .method("play", &AudioSource::play);
+}
+
+}  // namespace eng

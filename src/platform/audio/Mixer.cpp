@@ -1,0 +1,56 @@
+#include "platform/audio/Mixer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+// Mixing goes through a float buffer this many frames long, kept on the callback's stack.
+constexpr std::size_t kChunkFrames = 256;
+
+void add_voice(Voice& v, std::span<float> acc, std::size_t frames) {
+  const std::int16_t* s = v.clip->samples().data();
+  const std::size_t length = v.clip->frames();
+  const double step = v.pitch;
+  for (std::size_t i = 0; i < frames; ++i) {
+    auto at = static_cast<std::size_t>(v.position);
+    if (at >= length) break;
+    auto frac = static_cast<float>(v.position - static_cast<double>(at));
+    bool last = at + 1 >= length;
+    for (int c = 0; c < kMixChannels; ++c) {
+      float a = s[at * kMixChannels + c];
+      float b = last ? 0.0f : s[(at + 1) * kMixChannels + c];
+      acc[i * kMixChannels + c] += v.volume * (a + (b - a) * frac);
+    }
+    v.position += step;
+  }
+}
+
+}  // namespace
+
+void mix(std::span<Voice> voices, float master, bool muted, std::span<std::int16_t> out) {
+  const std::size_t total = out.size() / kMixChannels;
+  if (muted) {
+    std::fill(out.begin(), out.end(), std::int16_t{0});
+    for (Voice& v : voices)
+      if (!v.done()) v.position += static_cast<double>(v.pitch) * static_cast<double>(total);
+    return;
+  }
+  std::array<float, kChunkFrames * kMixChannels> acc;
+  for (std::size_t start = 0; start < total; start += kChunkFrames) {
+    std::size_t n = std::min(kChunkFrames, total - start);
+    std::span<float> chunk(acc.data(), n * kMixChannels);
+    std::fill(chunk.begin(), chunk.end(), 0.0f);
+    for (Voice& v : voices)
+      if (!v.done()) add_voice(v, chunk, n);
+    std::int16_t* o = out.data() + start * kMixChannels;
+    for (std::size_t i = 0; i < chunk.size(); ++i)
+      o[i] = static_cast<std::int16_t>(std::clamp(std::lrint(chunk[i] * master), -32768L, 32767L));
+  }
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(total * kMixChannels), out.end(), std::int16_t{0});
+}
+
+}  // namespace eng

@@ -1,0 +1,29 @@
+#pragma once
+// Mixer: sums playing voices into 16-bit stereo output. Pure code over memory buffers, so the
+// audio callback and the tests run exactly the same thing. Nothing here fails or allocates.
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "platform/audio/Clip.h"
+
+namespace eng {
+
+inline constexpr float kMinPitch = 0.125f;
+inline constexpr float kMaxPitch = 8.0f;
+inline constexpr float kMaxVolume = 4.0f;
+
+struct Voice {
+  std::shared_ptr<const Clip> clip;
+  double position = 0;  // in clip frames; fractional when the pitch is not 1
+  float volume = 1;
+  float pitch = 1;
+  bool done() const { return !clip || position >= static_cast<double>(clip->frames()); }
+};
+
+// Replaces `out` (interleaved stereo) with the sum of the voices times `master`, and moves each
+// voice on. Pitch resamples by linear interpolation. Sums beyond the 16-bit range saturate.
+// Muted output is silence while the voices still move on, so unmuting never replays old sounds.
+void mix(std::span<Voice> voices, float master, bool muted, std::span<std::int16_t> out);
+
+}  // namespace eng

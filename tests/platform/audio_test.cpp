@@ -1,0 +1,289 @@
+// Sound: the mixer on memory buffers, clips from WAV files, the Audio service with SDL's dummy
+// driver (and with no device) and AudioSource in scene files.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
+#include "support/Harness.h"
+
+namespace {
+
+using eng::Audio;
+using eng::Clip;
+using eng::Voice;
+
+std::shared_ptr<Clip> stereo_clip(const std::string& name, std::vector<std::int16_t> left, std::vector<std::int16_t> right) {
+  std::vector<std::int16_t> s;
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    s.push_back(left[i]);
+    s.push_back(right[i]);
+  }
+  return std::make_shared<Clip>(name, std::move(s));
+}
+
+std::shared_ptr<Clip> mono_clip(const std::string& name, const std::vector<std::int16_t>& v) { return stereo_clip(name, v, v); }
+
+std::vector<std::int16_t> square(std::size_t frames, std::int16_t amp, std::size_t half_period = 4) {
+  std::vector<std::int16_t> v(frames);
+  for (std::size_t i = 0; i < frames; ++i) v[i] = (i / half_period) % 2 ? static_cast<std::int16_t>(-amp) : amp;
+  return v;
+}
+
+std::vector<std::int16_t> left_of(const std::vector<std::int16_t>& out) {
+  std::vector<std::int16_t> l;
+  for (std::size_t i = 0; i < out.size(); i += 2) l.push_back(out[i]);
+  return l;
+}
+
+// A WAV file with any header values, for the loader's accept and refuse cases.
+std::string wav_bytes(int channels, int rate, int bits, const std::vector<std::int16_t>& samples, int format = 1) {
+  std::string data;
+  if (bits == 16) {
+    data.resize(samples.size() * 2);
+    std::memcpy(data.data(), samples.data(), data.size());
+  } else {
+    for (auto s : samples) data.push_back(static_cast<char>((s >> 8) + 128));
+  }
+  auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+  int block = channels * bits / 8;
+  std::string fmt = u16(static_cast<std::uint16_t>(format)) + u16(static_cast<std::uint16_t>(channels)) +
+                    u32(static_cast<std::uint32_t>(rate)) + u32(static_cast<std::uint32_t>(rate * block)) +
+                    u16(static_cast<std::uint16_t>(block)) + u16(static_cast<std::uint16_t>(bits));
+  std::string body = "WAVEfmt " + u32(16) + fmt + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
+  return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+struct Standalone {
+  Standalone() { world.log.set_quiet(true); }
+  eng::World world;
+};
+
+}  // namespace
+
+TEST(AudioMixer, SumsScalesAndSaturates) {
+  const std::size_t n = 64;
+  struct Case {
+    const char* what;
+    std::vector<std::int16_t> a, b;
+    float volume, master;
+    std::vector<std::int16_t> expect;
+  } cases[] = {
+      {"square plus silence at half volume", square(n, 8000), std::vector<std::int16_t>(n, 0), 0.5f, 1.0f, square(n, 4000)},
+      {"master volume scales the sum", square(n, 8000), square(n, 8000), 1.0f, 0.25f, square(n, 4000)},
+      {"loud sums saturate instead of wrapping", square(n, 30000), square(n, 30000), 1.0f, 1.0f, [&] {
+         auto v = square(n, 32767);
+         for (auto& s : v) s = s < 0 ? -32768 : 32767;
+         return v;
+       }()},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Voice voices[] = {{mono_clip("a", c.a), 0, c.volume, 1}, {mono_clip("b", c.b), 0, c.volume, 1}};
+    std::vector<std::int16_t> out(n * 2, 123);
+    eng::mix(voices, c.master, false, out);
+    EXPECT_EQ(left_of(out), c.expect);
+    for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(out[2 * i], out[2 * i + 1]) << "frame " << i;
+    EXPECT_TRUE(voices[0].done() && voices[1].done());
+  }
+}
+
+TEST(AudioMixer, KeepsChannelsApartAndEndsVoicesMidBuffer) {
+  auto clip = stereo_clip("lr", std::vector<std::int16_t>(300, 1000), std::vector<std::int16_t>(300, -2000));
+  Voice voices[] = {{clip, 0, 1, 1}};
+  std::vector<std::int16_t> out(2 * 500, 77);  // longer than a mixing chunk, and than the clip
+  eng::mix(voices, 1, false, out);
+  EXPECT_EQ(out[0], 1000);
+  EXPECT_EQ(out[1], -2000);
+  EXPECT_EQ(out[2 * 298], 1000);
+  EXPECT_EQ(out[2 * 298 + 1], -2000);
+  for (std::size_t i = 300; i < 500; ++i) ASSERT_EQ(out[2 * i], 0) << "frame " << i << " after the clip ended";
+  EXPECT_TRUE(voices[0].done());
+}
+
+TEST(AudioMixer, PitchResamplesByInterpolation) {
+  std::vector<std::int16_t> ramp(100);
+  for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>(100 * i);
+  struct Case {
+    float pitch;
+    std::vector<std::int16_t> first;
+  } cases[] = {{2.0f, {0, 200, 400, 600}}, {0.5f, {0, 50, 100, 150}}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.pitch);
+    Voice voices[] = {{mono_clip("ramp", ramp), 0, 1, c.pitch}};
+    std::vector<std::int16_t> out(8);
+    eng::mix(voices, 1, false, out);
+    EXPECT_EQ(left_of(out), c.first);
+    EXPECT_DOUBLE_EQ(voices[0].position, 4.0 * c.pitch);
+  }
+}
+
+TEST(AudioMixer, MutedOutputIsSilentButVoicesMoveOn) {
+  Voice voices[] = {{mono_clip("sq", square(100, 9000)), 0, 1, 1}};
+  std::vector<std::int16_t> out(2 * 60, 5);
+  eng::mix(voices, 1, true, out);
+  EXPECT_EQ(out, std::vector<std::int16_t>(out.size(), 0));
+  EXPECT_DOUBLE_EQ(voices[0].position, 60);
+}
+
+TEST(AudioClip, LoadsMonoAndStereoAtAnyRateIntoTheMixFormat) {
+  std::string error;
+  auto pop = Clip::load(std::string(ARCADE_ASSETS) + "/sounds/pop.wav", error);
+  ASSERT_TRUE(pop) << error;
+  EXPECT_EQ(pop->name(), "pop");
+  EXPECT_NEAR(pop->seconds(), 0.14, 0.01);
+  auto& s = pop->samples();
+  for (std::size_t i = 0; i < s.size(); i += 2) ASSERT_EQ(s[i], s[i + 1]) << "a mono file plays the same on both sides";
+
+  std::string dir = test::temp_dir("audio");
+  std::vector<std::int16_t> lr;
+  for (int i = 0; i < 4410; ++i) {
+    lr.push_back(8000);
+    lr.push_back(-8000);
+  }
+  test::write_file(dir + "/st.wav", wav_bytes(2, 44100, 16, lr));
+  auto st = Clip::load(dir + "/st.wav", error);
+  ASSERT_TRUE(st) << error;
+  EXPECT_NEAR(st->seconds(), 0.1, 0.002);
+  std::size_t mid = st->frames() / 2;
+  EXPECT_NEAR(st->samples()[2 * mid], 8000, 80);
+  EXPECT_NEAR(st->samples()[2 * mid + 1], -8000, 80);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(AudioClip, RefusesBadFilesNamingThem) {
+  std::string dir = test::temp_dir("audio");
+  std::vector<std::int16_t> some(400, 1000);
+  struct Case {
+    const char* file;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"missing.wav", "", "no such file"},
+      {"garbage.wav", "this is not a sound at all, just text that goes on", "not a readable WAV"},
+      {"cut.wav", wav_bytes(1, 22050, 16, some).substr(0, 30), "not a readable WAV"},
+      {"eight.wav", wav_bytes(1, 22050, 8, some), "expected 16-bit PCM"},
+      {"quad.wav", wav_bytes(4, 22050, 16, some), "expected mono or stereo"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string path = dir + "/" + c.file;
+    if (!c.bytes.empty()) test::write_file(path, c.bytes);
+    std::string error;
+    EXPECT_FALSE(Clip::load(path, error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(AudioService, WithoutADeviceMixesOnRenderAndMuteSilences) {
+  Standalone s;
+  Audio audio(s.world, "none");
+  EXPECT_FALSE(audio.has_device());
+  audio.play(mono_clip("sq", square(2000, 10000)), 0.5f);
+  std::vector<std::int16_t> out(2 * 100);
+  audio.render(out);
+  EXPECT_EQ(left_of(out), square(100, 5000));
+
+  audio.set_muted(true);
+  audio.render(out);
+  EXPECT_EQ(out, std::vector<std::int16_t>(out.size(), 0));
+
+  audio.set_muted(false);
+  audio.set_volume(0.5f);
+  audio.render(out);
+  EXPECT_EQ(left_of(out), square(100, 2500));
+}
+
+TEST(AudioService, DropsTheOldestVoiceWhenFull) {
+  Standalone s;
+  Audio audio(s.world, "none");
+  auto tone = square(1000, 1000);
+  for (std::size_t i = 0; i < Audio::kMaxVoices; ++i) audio.play(mono_clip("v" + std::to_string(i), tone));
+  audio.play(mono_clip("last", tone));
+  auto names = audio.sounding();
+  ASSERT_EQ(names.size(), Audio::kMaxVoices);
+  EXPECT_EQ(names.front(), "v1");
+  EXPECT_EQ(names.back(), "last");
+  EXPECT_EQ(audio.plays(), static_cast<long>(Audio::kMaxVoices) + 1);
+  EXPECT_EQ(audio.recent().back(), "last");
+
+  std::vector<std::int16_t> out(2 * 1000);
+  audio.render(out);
+  EXPECT_TRUE(audio.sounding().empty()) << "finished voices are let go";
+}
+
+TEST(AudioService, RunsSilentlyWhenNoDriverOpens) {
+  std::string dir = test::temp_dir("audio");
+  Standalone s;
+  s.world.log.open(dir);
+  s.world.assets_dir = ARCADE_ASSETS;
+  {
+    Audio audio(s.world, "no-such-driver");
+    EXPECT_FALSE(audio.has_device());
+    audio.play("coin");
+    EXPECT_EQ(audio.plays(), 1);
+  }
+  std::string log = test::read_file(dir + "/game.log");
+  EXPECT_NE(log.find("audio: no sound"), std::string::npos) << log;
+  EXPECT_NE(log.find("no-such-driver"), std::string::npos) << log;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(AudioService, HeadlessPlaysThroughTheDummyDevice) {
+  test::Harness h(R"({"objects": [
+    {"name": "Speaker", "components": [{"type": "AudioSource", "clip": "pop", "volume": 0.8}]},
+    {"name": "Quiet", "components": [{"type": "AudioSource", "clip": "engine", "play_on_awake": false}]}]})");
+  ASSERT_TRUE(h.ok) << h.log();
+  Audio* audio = h.w().audio;
+  ASSERT_TRUE(audio);
+  EXPECT_TRUE(audio->has_device()) << h.log();
+  h.frames(2);
+  EXPECT_EQ(audio->plays(), 1) << "only the source that plays on awake sounded";
+  EXPECT_EQ(audio->recent().back(), "pop");
+
+  auto* quiet = h.find("Quiet")->find<eng::AudioSource>();
+  for (int i = 0; i < 100; ++i) quiet->play();  // a one-second clip: all still sounding
+  quiet->play_one_shot("coin", 0.5f);
+  EXPECT_EQ(audio->plays(), 102);
+  auto names = audio->sounding();
+  EXPECT_EQ(names.size(), Audio::kMaxVoices);
+  EXPECT_EQ(names.back(), "coin");
+  EXPECT_EQ(audio->recent().size(), Audio::kRecentPlays);
+
+  h.w().invoke(quiet, "play", 0);
+  h.frames(1);
+  EXPECT_EQ(audio->plays(), 103) << "play is a registered operation";
+}
+
+TEST(AudioService, BrokenClipNamesAreReportedWithFileAndObject) {
+  test::Harness h(R"({"objects": [
+    {"name": "Box", "children": [{"name": "Horn", "components": [{"type": "AudioSource", "clip": "nosuch"}]}]},
+    {"name": "Blank", "components": [{"type": "AudioSource", "play_on_awake": false}]}]})");
+  ASSERT_TRUE(h.ok) << h.log();
+  auto* horn = h.find("Box/Horn")->find<eng::AudioSource>();
+  horn->play();
+  h.find("Blank")->find<eng::AudioSource>()->play();
+  h.frames(1);
+  EXPECT_EQ(h.w().audio->plays(), 0);
+  std::string log = h.log();
+  EXPECT_NE(log.find("Box/Horn"), std::string::npos) << log;
+  EXPECT_NE(log.find("sounds/nosuch.wav: no such file"), std::string::npos) << log;
+  EXPECT_NE(log.find("Blank: AudioSource has no clip"), std::string::npos) << log;
+  auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("cannot load clip 'nosuch'"), 1u) << "a broken clip is reported once, not on every play";
+
+  test::Harness bad(R"({"objects": [{"name": "S", "components": [{"type": "AudioSource", "volume": "loud"}]}]})");
+  EXPECT_FALSE(bad.ok);
+  EXPECT_NE(bad.log().find("volume"), std::string::npos) << bad.log();
+}
