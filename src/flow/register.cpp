@@ -2,6 +2,11 @@
 
 #include "flow/ALL.h"
 #include "flow/AnalyticsManager.h"
+#include "flow/GAME.h"
+#include "flow/Help.h"
+#include "flow/LEVEL.h"
+#include "flow/PROTO.h"
+#include "flow/HideOnTap.h"
 
 namespace game {
 
@@ -16,6 +21,41 @@ void register_flow(eng::Registry& reg) {
       .field("_anal_mask", &ALL::_anal_mask)
       .field("_anal_skin", &ALL::_anal_skin);
   reg.add<AnalyticsManager>("AnalyticsManager").field("time", &AnalyticsManager::time).field("gameTime", &AnalyticsManager::gameTime);
+  reg.add<PROTO>("PROTO")
+      .field("_cur_Soft", &PROTO::_cur_Soft)
+      .field("_cur_Para", &PROTO::_cur_Para)
+      .field("_cur_Acc", &PROTO::_cur_Acc)
+      .field("_cur_Break", &PROTO::_cur_Break)
+      .field("_cur_On", &PROTO::_cur_On)
+      .field("_cur_Zig_Zag", &PROTO::_cur_Zig_Zag)
+      .field("_pref_Audio", &PROTO::_pref_Audio)
+      .field("_ui_Canvas", &PROTO::_ui_Canvas)
+      .field("_pref_Sound", &PROTO::_pref_Sound)
+      .field("_pref_ui_Sms", &PROTO::_pref_ui_Sms)
+      .field("_pref_Shop", &PROTO::_pref_Shop)
+      .field("_pref_ui_Shop", &PROTO::_pref_ui_Shop)
+      .field("_pref_Sms", &PROTO::_pref_Sms)
+      .field("_pref_Sms_Jewl", &PROTO::_pref_Sms_Jewl)
+      .field("_pref_Hp", &PROTO::_pref_Hp)
+      .field("_pref_Use", &PROTO::_pref_Use)
+      .field("_tx_Use_S", &PROTO::_tx_Use_S)
+      .field("_many", &PROTO::_many)
+      .field("_key_Pict_Time", &PROTO::_key_Pict_Time)
+      .method("fn_Reset", &PROTO::fn_Reset);
+  reg.add<GAME>("GAME")
+      .field("_cur_Fly", &GAME::_cur_Fly)
+      .field("_pref_Kran_Point", &GAME::_pref_Kran_Point)
+      .field("_pref_Baza", &GAME::_pref_Baza)
+      .field("timeScale", &GAME::timeScale)
+      .field("_Controler", &GAME::_Controler)
+      .field("_b_Next_But", &GAME::_b_Next_But)
+      .field("_x_steep", &GAME::_x_steep)
+      .field("i_Room", &GAME::i_Room)
+      .property("_b_Next", &GAME::_b_Next, &GAME::set_b_Next)
+      .method("fn_Vic", &GAME::fn_Vic);
+  reg.add<LEVEL>("LEVEL");
+  reg.add<Help>("Help");
+  reg.add<HideOnTap>("HideOnTap");
 }
 
 }  // namespace game

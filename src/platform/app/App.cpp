@@ -81,6 +81,7 @@ bool App::setup() {
     player_ = std::make_unique<InputPlayer>(script_);
   }
 
+  w.on_pause = [this](bool paused) { pause(paused); };
   modules_ = make_modules(w, opts_);
 
   try {

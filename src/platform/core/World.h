@@ -114,6 +114,8 @@ class World {
 
   // Where a scripted `tap <path>` presses, in top-left screen pixels (set by the canvas).
   std::function<bool(const std::string& path, glm::vec2& at)> tap_point;
+  // The window reports going to the background (true) and coming back (false); set by the App.
+  std::function<void(bool paused)> on_pause;
   // Load time of each scene file, in milliseconds, by scene name.
   std::vector<std::pair<std::string, double>> load_times;
 

@@ -81,7 +81,13 @@ void RectTransform::set_anchored_position(glm::vec2 p) {
 
 void RectTransform::sync() const {
   RectFrame pf;
-  if (!RectFrame::parent_of(*this, pf)) return;
+  if (!RectFrame::parent_of(*this, pf)) {
+    // Not on a canvas yet (a fresh clone before it is placed): remember the Transform as it
+    // stands, so a write to it before the first layout still counts.
+    written_ = glm::vec2(object().transform.local_position());
+    synced_ = true;
+    return;
+  }
   glm::vec2 ref = RectFrame::anchor_ref(*this, pf);
   take_transform(ref);
   glm::vec2 want = ref + anchored_;

@@ -1,0 +1,209 @@
+#include "flow/GAME.h"
+
+#include "characters/HERO.h"
+#include "characters/Unit.h"
+#include "flow/ALL.h"
+#include "flow/Help.h"
+#include "flow/LEVEL.h"
+#include "flow/PROTO.h"
+#include "flow/Scene.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Renderers.h"
+#include "platform/store/Prefs.h"
+#include "platform/ui/Widgets.h"
+#include "production/Stack.h"
+
+namespace game {
+
+using eng::GameObject;
+
+void GAME::awake() {
+  _ = this;
+  world().time.scale = timeScale;
+  if (world().physics) {
+    // Characters of team 1 pass through each other, and so do paint balls.
+    world().physics->ignore_layers(11, 11);
+    world().physics->ignore_layers(22, 22);
+  }
+}
+
+void GAME::start() {
+  if (world().render) world().render->ambient_intensity = 1;
+  start_routine(ie_Game());
+}
+
+void GAME::update() {
+  if (world().input.key("N")) b_next_ = true;
+}
+
+GameObject* GAME::follow_point() const {
+  eng::Camera* cam = main_camera(world());
+  return cam ? cam->object().parent() : nullptr;
+}
+
+namespace {
+
+GameObject* hero() { return HERO::_ ? &HERO::_->object() : nullptr; }
+glm::vec3 hero_position() { return hero() ? hero()->transform.position() : glm::vec3(0); }
+
+float soft(float t) { return PROTO::_ ? glm::clamp(PROTO::_->_cur_Soft.evaluate(t), 0.0f, 1.0f) : glm::clamp(t, 0.0f, 1.0f); }
+
+void set_input_speed(float v) {
+  if (HERO::_) HERO::_->_input_speed = v;
+}
+
+}  // namespace
+
+eng::Routine GAME::ie_Game() {
+  fn_Load();
+  if (GameObject* f = follow_point(); f && hero()) f->transform.set_position(hero_position());
+  while (PROTO::_ && PROTO::_->_ui_Game && PROTO::_->_ui_Game->active_self()) co_await eng::next_frame();
+  if (PROTO::_ && PROTO::_->_ui_Game) PROTO::_->_ui_Game->set_active(true);
+  i_Room = 1;
+  for (;;) {
+    GameObject* root = LEVEL::_ ? &LEVEL::_->object() : nullptr;
+    if (!root || i_Room >= static_cast<int>(root->child_count())) break;
+    eng::Ref<GameObject> room = root->child(static_cast<std::size_t>(i_Room));
+    if (PROTO::_ && PROTO::_->_ui_Progress) PROTO::_->_ui_Progress->transform.set_local_scale({0, 1, 1});
+    eng::Ref<Help> help = room->find_in_children<Help>(true);
+    if (help) help->object().set_active(true);
+
+    while (!b_next_ && !_b_Next_But) co_await eng::next_frame();
+
+    if (help) help->object().set_active(false);
+    b_next_ = true;
+    bool skip = world().input.key("N") || _b_Next_But;
+    if (skip) {
+      // Move the rig on by one room from wherever it stands: setting it to an absolute
+      // spot would throw the hero several rooms ahead once an earlier room was played.
+      GameObject* f = follow_point();
+      if (GameObject* rig = f ? f->parent() : nullptr)
+        rig->transform.set_position(rig->transform.position() + glm::vec3(static_cast<float>(_x_steep), 0, 0));
+      if (f && HERO::_ && HERO::_->_Unit && HERO::_->_Unit->_Agent) HERO::_->_Unit->_Agent->warp(f->transform.position());
+    }
+    b_next_ = false;
+    _b_Next_But = false;
+    if (ALL::_) {
+      int n = ALL::_->_n_level;
+      ALL::_->fn_Analitic("L" + std::to_string(n) + "c" + std::to_string(i_Room) + ":", n);
+    }
+    if (LEVEL::_ && LEVEL::_->_txt_ui_Detail) LEVEL::_->_txt_ui_Detail->text.clear();
+    set_input_speed(0);
+
+    GameObject* area = root->child(0);
+    {
+      GameObject* f = follow_point();
+      glm::vec3 o = f ? f->transform.position() : glm::vec3(0);
+      for (float t = skip ? 1.0f : 0.0f; t < 1;) {
+        t += world().time.dt;
+        f = follow_point();
+        if (f && area) f->transform.set_position(o + (area->transform.position() - glm::vec3(0, 0, 5) - o) * soft(t));
+        co_await eng::next_frame();
+      }
+    }
+    if (PROTO::_) PROTO::_->fn_Vibro(1, nullptr);
+    {
+      GameObject* f = follow_point();
+      glm::vec3 o = f ? f->transform.position() : glm::vec3(0);
+      for (float t = skip ? 1.0f : 0.0f; t < 1;) {
+        t += 0.5f * world().time.dt;
+        f = follow_point();
+        if (f) {
+          f->transform.set_position(o + glm::vec3(static_cast<float>(_x_steep), 0, 0) * glm::clamp(t, 0.0f, 1.0f));
+          if (area) area->transform.set_position(f->transform.position() + glm::vec3(0, 0, 5));
+        }
+        co_await eng::next_frame();
+      }
+    }
+    if (i_Room + 1 >= static_cast<int>(root->child_count())) break;
+    {
+      GameObject* f = follow_point();
+      glm::vec3 o = f ? f->transform.position() : glm::vec3(0);
+      for (float t = skip ? 1.0f : 0.0f; t < 1;) {
+        t += world().time.dt;
+        f = follow_point();
+        if (f) f->transform.set_position(o + (hero_position() - o) * soft(t));
+        co_await eng::next_frame();
+      }
+    }
+    if (area) area->transform.set_position({static_cast<float>(_x_steep * i_Room), 0, 5});
+    if (GameObject* f = follow_point()) f->transform.set_position(hero_position());
+    set_input_speed(1);
+    i_Room += 1;
+  }
+
+  co_await eng::seconds(1);
+  {
+    GameObject* root = LEVEL::_ ? &LEVEL::_->object() : nullptr;
+    GameObject* area = root ? root->child(0) : nullptr;
+    GameObject* f = follow_point();
+    glm::vec3 o = f ? f->transform.position() : glm::vec3(0);
+    float t = 0;
+    do {
+      t += world().time.dt;
+      float h = _cur_Fly.evaluate(t);
+      float k = PROTO::_ ? glm::clamp(PROTO::_->_cur_Acc.evaluate(t), 0.0f, 1.0f) : glm::clamp(t, 0.0f, 1.0f);
+      f = follow_point();
+      if (f) {
+        f->transform.set_position(o + glm::vec3(100, 40 * h, 0) * k);
+        if (area) {
+          area->transform.set_position(f->transform.position() + glm::vec3(0, 0, 5));
+          glm::quat tilt = glm::angleAxis(glm::radians(15 * h), glm::vec3(0, 0, 1));
+          area->transform.set_rotation(glm::normalize(glm::lerp(glm::quat(1, 0, 0, 0), tilt, k)));
+        }
+      }
+      co_await eng::next_frame();
+    } while (t < 1);
+  }
+  fn_Vic();
+}
+
+void GAME::fn_Vic() {
+  if (ALL::_) {
+    int n = ALL::_->_n_level;
+    ALL::_->fn_Analitic("L" + std::to_string(n) + "_finish:", n);
+    ALL::_->_n_level += 1;
+    if (world().prefs) world().prefs->set_int("_n_level", ALL::_->_n_level);
+  }
+  if (PROTO::_) {
+    if (PROTO::_->_ui_Game) PROTO::_->_ui_Game->set_active(false);
+    if (PROTO::_->_ui_Vic) PROTO::_->_ui_Vic->set_active(true);
+  }
+}
+
+eng::Routine GAME::ie_Next(eng::Ref<GameObject> _Next) {
+  if (PROTO::_) PROTO::_->start_routine(PROTO::_->ie_Time_Hide("Level completed!", 2));
+  if (_Next) {
+    if (auto* r = _Next->find_in_children<eng::MeshRenderer>(true)) r->material()->color = {0, 1, 0, 1};
+  }
+  if (HERO::_ && HERO::_->_Unit) {
+    Unit& u = *HERO::_->_Unit;
+    while (!u._stack_S.empty()) {
+      if (Stack* s = u._stack_S.back().get()) world().destroy(&s->object());
+      u._stack_S.pop_back();
+    }
+    u.fn_Sms_Bufer(std::to_string(u._stack_S.size()) + "/" + std::to_string(u._stack_max));
+  }
+  if (_Next)
+    if (GameObject* c = _Next->child(0)) c->set_active(false);
+  b_next_ = true;
+  co_return;
+}
+
+glm::vec3 GAME::fn_World_to_Screen(glm::vec3 _v) const {
+  eng::Camera* cam = main_camera(world());
+  if (!cam) return glm::vec3(0);
+  glm::vec3 s = cam->world_to_screen(_v);
+  glm::vec2 screen = world().input.screen;
+  return s - glm::vec3(screen.x / 2, screen.y / 2, 0);
+}
+
+// Outfits and the money account reach the store once the shop and its outfits exist.
+void GAME::fn_Load() {}
+
+void GAME::fn_Save_Dress() {}
+
+}  // namespace game

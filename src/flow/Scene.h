@@ -1,0 +1,21 @@
+#pragma once
+// Small lookups every level behaviour needs: the main camera, the outline effect, the shop
+// screen, and number texts as the game writes them.
+#include <string>
+
+#include "platform/core/World.h"
+
+namespace eng {
+class Camera;
+}
+
+namespace game {
+
+class PROTO;
+
+eng::Camera* main_camera(eng::World& w);
+void set_outline(eng::World& w, bool on);
+// The shortest general form of a single-precision value: 100 -> "100", 12.5 -> "12.5".
+std::string number_text(float v);
+
+}  // namespace game

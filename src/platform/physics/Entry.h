@@ -1,0 +1,95 @@
+#pragma once
+// The library side of the physics service, shared by its source files only.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/Physics.h"
+
+namespace eng {
+
+// One collision object in the library world: a body (its compound of solid parts) or a
+// collider standing on its own (static, a trigger, a mesh).
+struct Entry {
+  // In this order so that each member goes before what it refers to.
+  std::vector<float> mesh_vertices;  // scaled, xyz per vertex
+  std::vector<int> mesh_indices;
+  std::unique_ptr<btTriangleIndexVertexArray> mesh;
+  std::vector<std::unique_ptr<btCollisionShape>> children;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // a btRigidBody for a body
+  Rigidbody* body = nullptr;     // the body this entry is, or moves with
+  Collider* collider = nullptr;  // set for a collider standing on its own
+  int layer = 0;
+  bool trigger = false;
+  bool dynamic = false;  // a body that is not kinematic
+  bool compound = false;  // a body whose shape is a compound of its parts (else its one part)
+  btVector3 com{0, 0, 0};  // a body's centre of mass in its object's frame (unscaled, unturned)
+  unsigned version = 0;  // transform version last brought in
+  std::size_t slot = 0;
+};
+
+inline Entry* entry_of(const btCollisionObject* o) { return o ? static_cast<Entry*>(o->getUserPointer()) : nullptr; }
+// The collider of a contact or hit on `e`; `child` is the compound child index.
+inline Collider* collider_of(const Entry* e, int child) {
+  if (!e) return nullptr;
+  if (e->collider) return e->collider;
+  const auto& parts = e->body->parts();
+  if (!e->compound) return parts.empty() ? nullptr : parts[0];
+  return child >= 0 && static_cast<std::size_t>(child) < parts.size() ? parts[child] : nullptr;
+}
+
+inline btVector3 bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion bt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat gl(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+inline float largest(glm::vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+
+inline btTransform pose_of(const Transform& t) { return btTransform(bt(t.rotation()), bt(t.position())); }
+
+// The shape's own frame: the collider's centre through the object's full placement.
+inline btTransform collider_pose(const Collider& c) {
+  const Transform& t = c.transform();
+  return btTransform(bt(t.rotation()), bt(t.transform_point(c.center())));
+}
+
+// The nearest simulated body at or above the collider.
+inline Rigidbody* body_above(const Collider& c) {
+  for (const GameObject* o = &c.object(); o; o = o->parent())
+    if (auto* rb = o->find<Rigidbody>(); rb && rb->simulated()) return rb;
+  return nullptr;
+}
+
+// Scale read back from a turning world matrix wobbles in the last bits; only a real change
+// rebuilds a shape (which also forgets its contacts).
+inline bool same_scale(glm::vec3 a, glm::vec3 b) {
+  glm::vec3 d = glm::abs(a - b);
+  return std::max({d.x, d.y, d.z}) <= 1e-4f * std::max(1.0f, largest(b));
+}
+
+// A body turns about its centre of mass; its object's transform is offset from that by `com`.
+inline btTransform body_frame(const Entry& e, const btTransform& object_pose) {
+  return object_pose * btTransform(btQuaternion::getIdentity(), e.com);
+}
+inline btTransform object_frame(const Entry& e, const btTransform& body_pose) {
+  return body_pose * btTransform(btQuaternion::getIdentity(), -e.com);
+}
+
+struct Physics::Lib {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  struct Filter : btOverlapFilterCallback {
+    const Physics* physics = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+  } filter;
+  std::vector<std::pair<HingeJoint*, std::unique_ptr<btHingeConstraint>>> hinges;
+};
+
+}  // namespace eng

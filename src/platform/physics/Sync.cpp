@@ -1,0 +1,110 @@
+// Transforms into the simulation before a step and bodies' poses back out after it.
+#include "platform/core/World.h"
+#include "platform/physics/Entry.h"
+
+namespace eng {
+
+void Physics::sync_transforms() {
+  refresh();
+  sync_in();
+  refresh();
+}
+
+void Physics::teleport(Rigidbody& b) {
+  auto* rb = b.rb();
+  if (!rb || !rb->getBroadphaseHandle()) return;
+  const Transform& t = b.object().transform;
+  btTransform pose = body_frame(*b.entry_, pose_of(t));
+  rb->setWorldTransform(pose);
+  // A kinematic body keeps its last pose as the interpolation start: the library derives the
+  // velocity it pushes with from the move.
+  if (!b.kinematic_) {
+    rb->setInterpolationWorldTransform(pose);
+    rb->activate(true);
+  }
+  lib_->world.updateSingleAabb(rb);
+  b.prev_pos_ = b.cur_pos_ = t.position();
+  b.prev_rot_ = b.cur_rot_ = t.rotation();
+  // Parts on the body's own object keep their offsets; those on children are checked in sync_in.
+  b.entry_->version = t.version();
+  for (Collider* c : b.parts_)
+    if (&c->object() == &b.object() && same_scale(c->scale_, t.lossy_scale())) c->version_ = t.version();
+}
+
+void Physics::sync_in() {
+  auto* cache = lib_->broadphase.getOverlappingPairCache();
+  auto relayer = [&](Entry& e, int layer) {
+    if (e.layer == layer) return;
+    e.layer = layer;
+    if (auto* proxy = e.object->getBroadphaseHandle()) cache->cleanProxyFromPairs(proxy, &lib_->dispatcher);
+  };
+  for (Rigidbody* b : bodies_) {
+    Entry& e = *b->entry_;
+    auto* rb = static_cast<btRigidBody*>(e.object.get());
+    if (!rb) continue;
+    if (b->object().transform.version() != e.version) teleport(*b);
+    relayer(e, b->object().layer());
+    auto* compound = e.compound ? static_cast<btCompoundShape*>(e.shape.get()) : nullptr;
+    bool moved = false;
+    for (std::size_t i = 0; i < b->parts_.size(); ++i) {
+      Collider& c = *b->parts_[i];
+      const Transform& ct = c.transform();
+      if (ct.version() == c.version_) continue;
+      c.version_ = ct.version();
+      if (!same_scale(ct.lossy_scale(), c.scale_) || (&c.object() != &b->object() && body_above(c) != b)) {
+        mark(c);
+        mark(*b);
+        continue;
+      }
+      if (&c.object() == &b->object() || !compound) continue;
+      compound->updateChildTransform(static_cast<int>(i), rb->getWorldTransform().inverse() * collider_pose(c), false);
+      moved = true;
+    }
+    if (moved) compound->recalculateLocalAabb();
+    b->step_velocity_ = gl(rb->getLinearVelocity());
+  }
+  for (Collider* c : colliders_) {
+    if (!c->entry_) continue;
+    Entry& e = *c->entry_;
+    const Transform& t = c->transform();
+    if (t.version() != e.version) {
+      e.version = c->version_ = t.version();
+      if (body_above(*c) != c->attached_ || !same_scale(t.lossy_scale(), c->scale_)) {
+        mark(*c);
+        continue;
+      }
+      e.object->setWorldTransform(collider_pose(*c));
+      lib_->world.updateSingleAabb(e.object.get());
+    }
+    relayer(e, c->object().layer());
+  }
+}
+
+void Physics::sync_out() {
+  const Time& time = world_.time;
+  float alpha = std::clamp(static_cast<float>((time.time - time.fixed_time) / Time::kFixedStep), 0.0f, 1.0f);
+  for (Rigidbody* b : bodies_) {
+    Entry& e = *b->entry_;
+    if (!e.dynamic) continue;
+    auto* rb = static_cast<btRigidBody*>(e.object.get());
+    if (!rb->isActive() && !b->interpolate_) continue;
+    btTransform p = object_frame(e, rb->getWorldTransform());
+    glm::vec3 pos = gl(p.getOrigin());
+    glm::quat rot = gl(p.getRotation());
+    if (b->interpolate_) {
+      b->prev_pos_ = b->cur_pos_;
+      b->prev_rot_ = b->cur_rot_;
+      b->cur_pos_ = pos;
+      b->cur_rot_ = rot;
+      pos = glm::mix(b->prev_pos_, pos, alpha);
+      rot = glm::slerp(b->prev_rot_, rot, alpha);
+    }
+    Transform& t = b->object().transform;
+    t.set_position_and_rotation(pos, rot);
+    e.version = t.version();
+    for (Collider* c : b->parts_)
+      if (&c->object() == &b->object()) c->version_ = e.version;
+  }
+}
+
+}  // namespace eng

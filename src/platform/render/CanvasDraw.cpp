@@ -1,0 +1,168 @@
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/World.h"
+#include "platform/render/Device.h"
+#include "platform/render/Font.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/Widgets.h"
+
+namespace eng {
+
+namespace {
+
+constexpr float kTau = 6.2831853f;
+
+struct Batch {
+  Texture* texture;  // nullptr: plain white
+  std::size_t first, count;
+};
+
+class CanvasBuilder {
+ public:
+  std::vector<SpriteVertex> verts;
+  std::vector<Batch> batches;
+
+  void begin(Texture* t) {
+    if (!batches.empty() && batches.back().texture == t) return;
+    batches.push_back({t, verts.size(), 0});
+  }
+  // A triangle in the element's own reference pixels; `rect` gives the uv frame.
+  void tri(const glm::mat4& m, glm::vec4 rect, glm::vec4 color, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+    for (glm::vec2 p : {a, b, c}) {
+      glm::vec2 uv{rect.z != 0 ? (p.x - rect.x) / rect.z : 0, rect.w != 0 ? (p.y - rect.y) / rect.w : 0};
+      verts.push_back({glm::vec3(m * glm::vec4(p, 0, 1)), uv, color});
+    }
+    batches.back().count += 3;
+  }
+  void rect_part(const glm::mat4& m, glm::vec4 rect, glm::vec4 color, glm::vec2 lo, glm::vec2 hi) {
+    tri(m, rect, color, lo, {hi.x, lo.y}, hi);
+    tri(m, rect, color, lo, hi, {lo.x, hi.y});
+  }
+};
+
+// The point on the rect's edge in direction angle a (radians, counter-clockwise from +x).
+glm::vec2 edge_point(glm::vec4 r, float a) {
+  glm::vec2 c{r.x + r.z / 2, r.y + r.w / 2}, d{std::cos(a), std::sin(a)};
+  float tx = std::abs(d.x) > 1e-6f ? (r.z / 2) / std::abs(d.x) : 1e30f;
+  float ty = std::abs(d.y) > 1e-6f ? (r.w / 2) / std::abs(d.y) : 1e30f;
+  return c + d * std::min(tx, ty);
+}
+
+void radial(CanvasBuilder& b, const glm::mat4& m, glm::vec4 r, glm::vec4 color, float fill, int origin) {
+  // Start at the origin side (0 bottom, 1 right, 2 top, 3 left) and sweep clockwise; the edge
+  // points in between are the rect's corners, so each fan triangle lies on one straight side.
+  const float starts[4] = {-kTau / 4, 0, kTau / 4, kTau / 2};
+  float a0 = starts[std::clamp(origin, 0, 3)], a1 = a0 - fill * kTau;
+  std::vector<float> angles{a0};
+  const float corner = std::atan2(r.w, r.z);
+  const float corner_angles[4] = {corner, kTau / 2 - corner, kTau / 2 + corner, kTau - corner};
+  for (int turn = -2; turn <= 1; ++turn)
+    for (float ca : corner_angles) {
+      float a = ca + static_cast<float>(turn) * kTau;
+      if (a < a0 && a > a1) angles.push_back(a);
+    }
+  std::sort(angles.begin() + 1, angles.end(), std::greater<float>());
+  angles.push_back(a1);
+  glm::vec2 c{r.x + r.z / 2, r.y + r.w / 2};
+  for (std::size_t i = 0; i + 1 < angles.size(); ++i)
+    b.tri(m, r, color, c, edge_point(r, angles[i + 1]), edge_point(r, angles[i]));
+}
+
+void add_image(CanvasBuilder& b, const Image& img, const RectTransform& rt, Texture* tex) {
+  float f = img.fill_method == FillMethod::None ? 1 : std::clamp(img.fill_amount, 0.0f, 1.0f);
+  if (f <= 0) return;
+  glm::vec4 r = rt.local_rect();
+  glm::mat4 m = rt.screen_matrix();
+  glm::vec4 color = img.final_color();
+  b.begin(tex);
+  glm::vec2 lo{r.x, r.y}, hi{r.x + r.z, r.y + r.w};
+  switch (img.fill_method) {
+    case FillMethod::None: break;
+    case FillMethod::Horizontal:
+      if (img.fill_origin == 1)
+        lo.x = hi.x - r.z * f;
+      else
+        hi.x = lo.x + r.z * f;
+      break;
+    case FillMethod::Vertical:
+      if (img.fill_origin == 1)
+        lo.y = hi.y - r.w * f;
+      else
+        hi.y = lo.y + r.w * f;
+      break;
+    case FillMethod::Radial360:
+      if (f < 1) {
+        radial(b, m, r, color, f, img.fill_origin);
+        return;
+      }
+      break;
+  }
+  b.rect_part(m, r, color, lo, hi);
+}
+
+void add_text(CanvasBuilder& b, const Text& t, const RectTransform& rt, Font& font) {
+  glm::vec4 r = rt.local_rect();
+  glm::vec2 align = t.alignment_point();
+  std::vector<Font::Quad> glyphs;
+  glm::vec2 block = font.layout(t.text, t.font_size, r.z, align.x, glyphs);
+  glm::vec2 top_left{r.x + (r.z - block.x) * align.x, r.y + block.y + (r.w - block.y) * align.y};
+  glm::mat4 m = rt.screen_matrix();
+  glm::vec4 color = t.final_color();
+  b.begin(font.atlas().get());
+  for (const Font::Quad& g : glyphs) {
+    glm::vec2 lo = top_left + g.min, hi = top_left + g.max;
+    // The glyph's uv frame is its atlas cell rather than the element's rect.
+    glm::vec2 size = hi - lo, uv_size = g.uv_max - g.uv_min;
+    glm::vec4 frame{lo.x - g.uv_min.x / uv_size.x * size.x, lo.y - g.uv_min.y / uv_size.y * size.y, size.x / uv_size.x,
+                    size.y / uv_size.y};
+    b.rect_part(m, frame, color, lo, hi);
+  }
+}
+
+}  // namespace
+
+void Renderer::draw_canvas() {
+  if (!world_.ui) return;
+  std::vector<Graphic*> list;
+  world_.ui->draw_list(list);
+  if (list.empty()) return;
+  CanvasBuilder b;
+  for (Graphic* g : list) {
+    const RectTransform* rt = g->object().find<RectTransform>();
+    if (!rt || g->final_color().a <= 0) continue;
+    if (auto* img = dynamic_cast<Image*>(g)) {
+      if (!img->texture_data && !img->texture.empty()) img->texture_data = texture(img->texture, img->object().path() + "/Image");
+      add_image(b, *img, *rt, img->texture_data.get());
+    } else if (auto* text = dynamic_cast<Text*>(g)) {
+      if (text->text.empty()) continue;
+      if (Font* f = font(text->bold)) add_text(b, *text, *rt, *f);
+    }
+  }
+  if (b.verts.empty()) return;
+  device_->upload_sprites(b.verts);
+  Program& p = device_->sprite_program;
+  p.use();
+  glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(size_.x), 0.0f, static_cast<float>(size_.y), -1.0f, 1.0f);
+  glUniformMatrix4fv(p.loc("u_view_proj"), 1, GL_FALSE, &ortho[0][0]);
+  glUniform1i(p.loc("u_texture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  for (const Batch& batch : b.batches) {
+    if (!batch.count) continue;
+    glBindTexture(GL_TEXTURE_2D, batch.texture ? device_->texture(*batch.texture) : device_->white());
+    device_->draw_sprites(batch.first, batch.count);
+  }
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace eng

@@ -1,0 +1,318 @@
+#include "platform/render/Device.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/render/Shaders.h"
+#include "platform/render/Texture.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kDotSize = 32;
+
+std::shared_ptr<Texture> make_dot() {
+  // A soft round spot: particles read as puffs, and its middle is solid for lines.
+  auto t = std::make_shared<Texture>(kDotSize, kDotSize, "dot");
+  for (int y = 0; y < kDotSize; ++y)
+    for (int x = 0; x < kDotSize; ++x) {
+      glm::vec2 d = (glm::vec2(x, y) + 0.5f) / static_cast<float>(kDotSize) * 2.0f - 1.0f;
+      float a = glm::clamp((1 - glm::length(d)) * 3.0f, 0.0f, 1.0f);
+      t->set_pixel(x, y, glm::vec4(1, 1, 1, a));
+    }
+  t->repeat = false;
+  return t;
+}
+
+}  // namespace
+
+bool Target::make(Kind kind, int w, int h, GLuint shared_depth) {
+  release();
+  width = w;
+  height = h;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  if (kind == Kind::Depth) {
+    glGenTextures(1, &depth);
+    glBindTexture(GL_TEXTURE_2D, depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+  } else {
+    glGenTextures(1, &color);
+    glBindTexture(GL_TEXTURE_2D, color);
+    if (kind == Kind::Mask)
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    else
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    if (kind == Kind::Color) {
+      glGenRenderbuffers(1, &depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    } else if (shared_depth) {
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, shared_depth);
+    }
+  }
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return ok;
+}
+
+void Target::release() {
+  if (fbo) glDeleteFramebuffers(1, &fbo);
+  if (color) glDeleteTextures(1, &color);
+  if (depth) {
+    if (color)
+      glDeleteRenderbuffers(1, &depth);
+    else
+      glDeleteTextures(1, &depth);
+  }
+  fbo = color = depth = 0;
+}
+
+Device::~Device() {
+  for (auto& [_, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  // Textures that outlive us must not hand their names back to a dead context.
+  for (Texture* t : {white_.get(), dot_.get()})
+    if (t && t->gpu.name) {
+      glDeleteTextures(1, &t->gpu.name);
+      t->gpu.name = 0;
+    }
+  collect();
+  bin_.reset();
+  GLuint bufs[] = {instance_vbo_, sprite_vbo_};
+  glDeleteBuffers(2, bufs);
+  GLuint vaos[] = {sprite_vao_, empty_vao_};
+  glDeleteVertexArrays(2, vaos);
+}
+
+bool Device::init(std::string& error) {
+  struct P {
+    Program& p;
+    const char *vs, *fs, *name;
+  };
+  P programs[] = {{mesh_program, shaders::kMeshVertex, shaders::kMeshFragment, "mesh"},
+                  {flat_program, shaders::kFlatVertex, shaders::kFlatFragment, "flat"},
+                  {sprite_program, shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite"},
+                  {sky_program, shaders::kScreenVertex, shaders::kSkyFragment, "sky"},
+                  {outline_program, shaders::kScreenVertex, shaders::kOutlineFragment, "outline"}};
+  for (auto& p : programs)
+    if (!p.p.build(p.vs, p.fs, es_, error)) {
+      error = std::string(p.name) + " program: " + error;
+      return false;
+    }
+  glGenBuffers(1, &instance_vbo_);
+  glGenBuffers(1, &sprite_vbo_);
+  glGenVertexArrays(1, &sprite_vao_);
+  glGenVertexArrays(1, &empty_vao_);
+  glBindVertexArray(sprite_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxSpriteVertices * sizeof(SpriteVertex)), nullptr, GL_DYNAMIC_DRAW);
+  auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+  glBindVertexArray(0);
+  white_ = std::make_shared<Texture>(1, 1, "white");
+  dot_ = make_dot();
+  return true;
+}
+
+GpuMesh* Device::mesh(const std::shared_ptr<MeshData>& m) {
+  if (!m || m->indices.empty()) return nullptr;
+  GpuMesh& g = meshes_[m.get()];
+  if (g.vao && g.version == m->version && !g.source.expired()) return &g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+  }
+  g.source = m;
+  g.version = m->version;
+  g.parts = m->parts;
+  if (g.parts.empty()) g.parts.push_back({0, static_cast<std::uint32_t>(m->indices.size()), glm::vec4(1)});
+  // Shading takes each face's normal from the surface itself, so corners that share a
+  // position and uv can be one vertex: the software rasteriser shades vertices on the calling
+  // thread, and welding cuts that work to about a fifth.
+  std::vector<Vertex> welded;
+  std::vector<std::uint32_t> indices(m->indices.size());
+  {
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> seen;
+    auto key_of = [](const Vertex& v) {
+      std::uint32_t h[5];
+      std::memcpy(&h[0], &v.position, 12);
+      std::memcpy(&h[3], &v.uv, 8);
+      std::uint64_t k = 1469598103934665603ull;
+      for (std::uint32_t x : h) k = (k ^ x) * 1099511628211ull;
+      return k;
+    };
+    for (std::size_t i = 0; i < m->indices.size(); ++i) {
+      const Vertex& v = m->vertices[m->indices[i]];
+      auto& bucket = seen[key_of(v)];
+      std::uint32_t found = UINT32_MAX;
+      for (std::uint32_t j : bucket)
+        if (welded[j].position == v.position && welded[j].uv == v.uv) found = j;
+      if (found == UINT32_MAX) {
+        found = static_cast<std::uint32_t>(welded.size());
+        welded.push_back(v);
+        bucket.push_back(found);
+      }
+      indices[i] = found;
+    }
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(welded.size() * sizeof(Vertex)), welded.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+  auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  const std::size_t offsets[4] = {offsetof(Vertex, position), offsetof(Vertex, normal), offsetof(Vertex, uv), offsetof(Vertex, uv2)};
+  const int sizes[4] = {3, 3, 2, 2};
+  for (GLuint i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsets[i]));
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+  for (GLuint i = 4; i < 10; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribDivisor(i, 1);
+  }
+  glBindVertexArray(0);
+  return &g;
+}
+
+GLuint Device::texture(Texture& t) {
+  Texture::Gpu& g = t.gpu;
+  bool ours = g.name && g.bin.lock() == bin_;
+  if (!ours) {
+    // Made by a renderer that is gone (or never uploaded): start again in full.
+    g.name = 0;
+    glGenTextures(1, &g.name);
+    g.bin = bin_;
+    g.width = g.height = 0;
+  }
+  glBindTexture(GL_TEXTURE_2D, g.name);
+  bool full = g.width != t.width() || g.height != t.height();
+  Texture::Rect r = full ? Texture::Rect{0, 0, t.width(), t.height()} : t.dirty();
+  if (r.w > 0 && r.h > 0) {
+    // The GPU holds the image bottom row first (v = 0 at the bottom), so rows go up reversed.
+    std::size_t row = static_cast<std::size_t>(r.w) * 4;
+    staging_.resize(row * static_cast<std::size_t>(r.h));
+    const std::uint8_t* src = t.pixels().data();
+    for (int y = 0; y < r.h; ++y) {
+      int cpu_row = r.y + r.h - 1 - y;
+      std::memcpy(&staging_[static_cast<std::size_t>(y) * row],
+                  src + (static_cast<std::size_t>(cpu_row) * static_cast<std::size_t>(t.width()) + static_cast<std::size_t>(r.x)) * 4, row);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int gl_y = t.height() - (r.y + r.h);
+    if (full) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, staging_.data());
+      g.width = t.width();
+      g.height = t.height();
+    } else {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, gl_y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE, staging_.data());
+    }
+    t.clear_dirty();
+  }
+  if (full || !ours) {
+    GLint filter = t.linear ? GL_LINEAR : GL_NEAREST;
+    GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  }
+  return g.name;
+}
+
+void Device::collect() {
+  if (bin_ && !bin_->empty()) {
+    glDeleteTextures(static_cast<GLsizei>(bin_->size()), bin_->data());
+    bin_->clear();
+  }
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.source.expired()) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void Device::upload_instances(const std::vector<Instance>& list) {
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+  std::size_t bytes = list.size() * sizeof(Instance);
+  if (bytes > instance_capacity_) {
+    instance_capacity_ = std::max(bytes, instance_capacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_), nullptr, GL_DYNAMIC_DRAW);
+  }
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.data());
+}
+
+void Device::draw_instanced(GpuMesh& m, const SubMesh& part, std::size_t first, std::size_t count) {
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+  auto stride = static_cast<GLsizei>(sizeof(Instance));
+  std::size_t base = first * sizeof(Instance);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, st)));
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.count), GL_UNSIGNED_INT,
+                          reinterpret_cast<void*>(static_cast<std::size_t>(part.first) * 4), static_cast<GLsizei>(count));
+  ++draw_calls;
+  triangles += static_cast<long>(part.count / 3 * count);
+}
+
+void Device::upload_sprites(const std::vector<SpriteVertex>& verts) {
+  glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
+  std::size_t n = std::min(verts.size(), kMaxSpriteVertices);
+  // Orphan the old storage so the driver need not wait for last frame's draws.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxSpriteVertices * sizeof(SpriteVertex)), nullptr, GL_DYNAMIC_DRAW);
+  if (n) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(SpriteVertex)), verts.data());
+}
+
+void Device::draw_sprites(std::size_t first, std::size_t count) {
+  if (first >= kMaxSpriteVertices) return;
+  count = std::min(count, kMaxSpriteVertices - first);
+  if (!count) return;
+  glBindVertexArray(sprite_vao_);
+  glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+  ++draw_calls;
+  triangles += static_cast<long>(count / 3);
+}
+
+void Device::draw_screen() {
+  glBindVertexArray(empty_vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++draw_calls;
+  triangles += 1;
+}
+
+}  // namespace eng

@@ -1,0 +1,100 @@
+#pragma once
+// Device: the renderer's GPU side. It builds the shader programs, uploads meshes and textures
+// (a texture sends only its dirty rectangle), owns the per-frame instance and sprite buffers and
+// the off-screen targets, and counts draw calls. It exists only while a GL context is current.
+//
+// Errors: init() returns false with the failing program and the compiler's log in `error`;
+// Target::make returns false when the framebuffer is incomplete.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/Gl.h"
+#include "platform/render/Mesh.h"
+
+namespace eng {
+
+class Texture;
+
+struct Instance {
+  glm::mat4 model;
+  glm::vec4 color;
+  glm::vec4 st;  // uv offset (xy) and scale (zw)
+};
+
+struct SpriteVertex {
+  glm::vec3 position;
+  glm::vec2 uv;
+  glm::vec4 color;
+};
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  unsigned version = 0;
+  std::weak_ptr<MeshData> source;
+  std::vector<SubMesh> parts;
+};
+
+// A framebuffer with a colour texture (RGBA8 or R8) and optionally a depth buffer, or a depth
+// texture alone (the shadow map).
+struct Target {
+  enum class Kind { Color, Mask, Depth };
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0;
+  Target() = default;
+  Target(const Target&) = delete;
+  Target& operator=(const Target&) = delete;
+  ~Target() { release(); }
+  bool make(Kind kind, int w, int h, GLuint shared_depth = 0);
+  void release();
+  void bind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, width, height);
+  }
+};
+
+class Device {
+ public:
+  static constexpr std::size_t kMaxSpriteVertices = 1 << 16;
+
+  explicit Device(bool es) : es_(es) {}
+  ~Device();
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+
+  bool init(std::string& error);
+  bool es() const { return es_; }
+
+  GpuMesh* mesh(const std::shared_ptr<MeshData>& m);
+  GLuint texture(Texture& t);  // uploads what changed and returns the GL name
+  GLuint white() { return texture(*white_); }
+  GLuint dot() { return texture(*dot_); }
+  void collect();  // frees GPU copies of meshes and textures nobody holds any more
+
+  // Instances of one pass go up once; draws then point into them.
+  void upload_instances(const std::vector<Instance>& list);
+  void draw_instanced(GpuMesh& m, const SubMesh& part, std::size_t first, std::size_t count);
+  // Sprite vertices are plain triangles; one upload per stream, then draws of ranges.
+  void upload_sprites(const std::vector<SpriteVertex>& verts);
+  void draw_sprites(std::size_t first, std::size_t count);
+  void draw_screen();  // one triangle over the target, for the current program
+
+  Program mesh_program, flat_program, sprite_program, sky_program, outline_program;
+  int draw_calls = 0;
+  long triangles = 0;
+
+ private:
+  bool es_;
+  GLuint instance_vbo_ = 0, sprite_vao_ = 0, sprite_vbo_ = 0, empty_vao_ = 0;
+  std::size_t instance_capacity_ = 0;
+  std::unordered_map<const MeshData*, GpuMesh> meshes_;
+  std::shared_ptr<std::vector<unsigned>> bin_ = std::make_shared<std::vector<unsigned>>();
+  std::shared_ptr<Texture> white_, dot_;
+  std::vector<std::uint8_t> staging_;
+};
+
+}  // namespace eng

@@ -1,0 +1,110 @@
+#include <algorithm>
+
+#include "platform/core/World.h"
+#include "platform/render/Device.h"
+#include "platform/render/Font.h"
+#include "platform/render/Frame.h"
+#include "platform/render/Particles.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Renderers.h"
+
+namespace eng {
+
+namespace {
+
+void quad(std::vector<SpriteVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 uv_a, glm::vec2 uv_c,
+          glm::vec4 color) {
+  // a, b, c, d go round the quad; uv_a belongs to a and uv_c to c.
+  SpriteVertex va{a, uv_a, color}, vb{b, {uv_c.x, uv_a.y}, color}, vc{c, uv_c, color}, vd{d, {uv_a.x, uv_c.y}, color};
+  for (const SpriteVertex& v : {va, vb, vc, va, vc, vd}) out.push_back(v);
+}
+
+void add_line(std::vector<SpriteVertex>& out, const LineRenderer& l, glm::vec3 eye) {
+  std::size_t n = l.positions.size();
+  if (n < 2) return;
+  const glm::mat4& m = l.transform().world_matrix();
+  std::vector<glm::vec3> p(n);
+  for (std::size_t i = 0; i < n; ++i) p[i] = l.world_space ? l.positions[i] : glm::vec3(m * glm::vec4(l.positions[i], 1));
+  // Each point's side is across the strip's direction there and the view, so joints meet.
+  std::vector<glm::vec3> side(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    glm::vec3 along = p[std::min(i + 1, n - 1)] - p[i > 0 ? i - 1 : 0];
+    side[i] = safe_normalize(glm::cross(along, eye - p[i])) * (l.width * 0.5f);
+  }
+  glm::vec2 mid(0.5f);
+  for (std::size_t i = 0; i + 1 < n; ++i)
+    quad(out, p[i] - side[i], p[i + 1] - side[i + 1], p[i + 1] + side[i + 1], p[i] + side[i], mid, mid, l.color);
+}
+
+void add_particles(std::vector<SpriteVertex>& out, const ParticleSystem& ps, glm::vec3 right, glm::vec3 up) {
+  for (const auto& pt : ps.particles()) {
+    float t = pt.life > 0 ? std::clamp(pt.age / pt.life, 0.0f, 1.0f) : 1;
+    glm::vec4 c = glm::mix(ps.color, ps.end_color, t);
+    glm::vec3 r = right * (pt.size * 0.5f), u = up * (pt.size * 0.5f);
+    quad(out, pt.position - r - u, pt.position + r - u, pt.position + r + u, pt.position - r + u, {0, 0}, {1, 1}, c);
+  }
+}
+
+void add_text(std::vector<SpriteVertex>& out, const TextMesh& t, const Font& font) {
+  std::vector<Font::Quad> glyphs;
+  glm::vec2 anchor = t.anchor();
+  glm::vec2 block = font.layout(t.text, t.size, 0, anchor.x, glyphs);
+  // Layout puts the block's top-left at the origin; the anchor point goes there instead.
+  glm::vec2 shift{-block.x * anchor.x, block.y * anchor.y};
+  const glm::mat4& m = t.transform().world_matrix();
+  auto at = [&](float x, float y) { return glm::vec3(m * glm::vec4(x + shift.x, y + shift.y, 0, 1)); };
+  for (const Font::Quad& g : glyphs)
+    quad(out, at(g.min.x, g.min.y), at(g.max.x, g.min.y), at(g.max.x, g.max.y), at(g.min.x, g.max.y), g.uv_min, g.uv_max, t.color);
+}
+
+}  // namespace
+
+void Renderer::draw_effects(Frame& f) {
+  std::vector<SpriteVertex> verts;
+  std::size_t dot_end = 0, regular_end = 0;
+  for (LineRenderer* l : lines.items())
+    if (l->active_and_enabled() && l->color.a > 0) add_line(verts, *l, f.eye);
+  for (ParticleSystem* p : particles.items())
+    if (p->active_and_enabled()) add_particles(verts, *p, f.right, f.up);
+  dot_end = verts.size();
+  Font* fonts[2] = {nullptr, nullptr};
+  for (int bold = 0; bold < 2; ++bold) {
+    for (TextMesh* t : texts.items()) {
+      if (!t->active_and_enabled() || t->bold != (bold == 1) || t->text.empty()) continue;
+      if (!fonts[bold]) fonts[bold] = font(bold == 1);
+      if (fonts[bold]) add_text(verts, *t, *fonts[bold]);
+    }
+    if (bold == 0) regular_end = verts.size();
+  }
+  if (verts.empty()) return;
+  if (verts.size() > Device::kMaxSpriteVertices)
+    once("sprites", "render: more than " + std::to_string(Device::kMaxSpriteVertices) +
+                        " line, particle and 3D text vertices in one frame; the rest are not drawn");
+  device_->upload_sprites(verts);
+  Program& p = device_->sprite_program;
+  p.use();
+  glUniformMatrix4fv(p.loc("u_view_proj"), 1, GL_FALSE, &f.view_projection[0][0]);
+  glUniform1i(p.loc("u_texture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  if (dot_end) {
+    glBindTexture(GL_TEXTURE_2D, device_->dot());
+    device_->draw_sprites(0, dot_end);
+  }
+  if (regular_end > dot_end) {
+    glBindTexture(GL_TEXTURE_2D, device_->texture(*fonts[0]->atlas()));
+    device_->draw_sprites(dot_end, regular_end - dot_end);
+  }
+  if (verts.size() > regular_end) {
+    glBindTexture(GL_TEXTURE_2D, device_->texture(*fonts[1]->atlas()));
+    device_->draw_sprites(regular_end, verts.size() - regular_end);
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace eng

@@ -1,0 +1,59 @@
+#pragma once
+// What one picture is made from, gathered by the Renderer before it draws: the camera's
+// matrices, the renderers in view, the sun and its shadow matrix, and the instance runs of
+// each pass. Internal to the renderer.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/Device.h"
+#include "platform/render/Material.h"
+
+namespace eng {
+
+class MeshRenderer;
+class Light;
+class Texture;
+
+// Consecutive instances drawn with one call.
+struct Run {
+  GpuMesh* mesh = nullptr;
+  std::size_t part = 0;
+  std::size_t first = 0, count = 0;
+  bool lit = true;
+  Texture* texture = nullptr;  // nullptr: plain white
+};
+
+struct Frame {
+  glm::mat4 view{1}, projection{1}, view_projection{1};
+  glm::vec3 eye{0}, forward{0, 0, 1}, right{1, 0, 0}, up{0, 1, 0};
+  float near_plane = 0.3f, far_plane = 1000;
+  std::vector<MeshRenderer*> visible;
+
+  Light* sun = nullptr;
+  bool shadows = false;
+  glm::mat4 light_view_projection{1};
+  float shadow_texel = 0;
+
+  std::vector<Instance> instances;
+  std::vector<Run> opaque, blended;
+};
+
+class Renderer;
+
+// Adds the instances of the renderers in `list` to f.instances and their runs to `opaque` and
+// `blended` (a null list drops those). With `mask_value` (one per renderer) every part goes to
+// `opaque` carrying that value in its colour, erasers (value 1) after the marks.
+void collect_runs(Renderer& r, Device& dev, const std::vector<MeshRenderer*>& list, Frame& f, std::vector<Run>* opaque,
+                  std::vector<Run>* blended, const std::vector<float>* mask_value);
+
+// Whether a sphere reaches into the volume a view-projection matrix sees.
+bool sphere_in_view(const glm::mat4& view_projection, glm::vec3 center, float radius);
+// A renderer's mesh bounds in world space, as a sphere (centre, radius); it must have a mesh.
+glm::vec4 bounding_sphere(const MeshRenderer& r);
+
+// The light's matrix for a shadow map that covers the camera's view out to `distance`,
+// steadied to whole texels so shadows do not shimmer as the camera moves.
+glm::mat4 fit_shadow(const Frame& f, glm::vec3 light_forward, float distance, int map_size);
+
+}  // namespace eng

@@ -1,0 +1,293 @@
+#include "platform/render/Renderer.h"
+
+#include <filesystem>
+
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/app/Options.h"
+#include "platform/app/Window.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Device.h"
+#include "platform/render/Font.h"
+#include "platform/render/Frame.h"
+#include "platform/render/Light.h"
+#include "platform/render/Offscreen.h"
+#include "platform/render/Particles.h"
+#include "platform/render/Renderers.h"
+#include "platform/render/Texture.h"
+
+namespace eng {
+
+bool sphere_in_view(const glm::mat4& vp, glm::vec3 c, float r) {
+  // Planes of the view volume, from the rows of the matrix.
+  glm::mat4 m = glm::transpose(vp);
+  const glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+  for (const glm::vec4& p : planes) {
+    float len = glm::length(glm::vec3(p));
+    if (glm::dot(glm::vec3(p), c) + p.w < -r * len) return false;
+  }
+  return true;
+}
+
+glm::vec4 bounding_sphere(const MeshRenderer& r) {
+  const MeshData& d = *r.mesh_data();
+  const glm::mat4& m = r.transform().world_matrix();
+  glm::vec3 c = glm::vec3(m * glm::vec4(d.center(), 1));
+  float s = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+  return {c, d.radius() * s};
+}
+
+namespace {
+
+constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+}  // namespace
+
+Renderer::Renderer(World& world, const Options& opts, Window* window)
+    : world_(world), window_(window), size_(opts.width, opts.height), capture_dir_(opts.capture),
+      capture_every_(std::max(opts.capture_every, 1)) {
+  world_.render = this;
+  if (window_ && !window_->open()) window_ = nullptr;
+  bool want = window_ || !capture_dir_.empty();
+  if (want && !open_device()) {
+    device_.reset();
+    offscreen_.reset();
+  }
+  if (!capture_dir_.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(capture_dir_, ec);
+    if (ec) world_.log.line("render: cannot make the capture folder " + capture_dir_ + ": " + ec.message());
+  }
+}
+
+Renderer::~Renderer() {
+  // GL objects go while the off-screen context is still current. The world is gone by now
+  // (the App takes it apart before its modules), so it is not touched here.
+  main_.reset();
+  mask_.reset();
+  shadow_.reset();
+  device_.reset();
+  offscreen_.reset();
+}
+
+bool Renderer::open_device() {
+  std::string error;
+  bool es = false;
+  if (!window_) {
+    offscreen_ = std::make_unique<Offscreen>();
+    if (!offscreen_->open(error)) {
+      world_.log.line("render: no off-screen OpenGL context, nothing is drawn: " + error);
+      return false;
+    }
+    es = offscreen_->es();
+  }
+  device_ = std::make_unique<Device>(es);
+  if (!device_->init(error)) {
+    world_.log.line("render: " + error);
+    return false;
+  }
+  main_ = std::make_unique<Target>();
+  mask_ = std::make_unique<Target>();
+  shadow_ = std::make_unique<Target>();
+  if (!main_->make(Target::Kind::Color, size_.x, size_.y) || !mask_->make(Target::Kind::Mask, size_.x, size_.y) ||
+      !shadow_->make(Target::Kind::Depth, kShadowMapSize, kShadowMapSize)) {
+    world_.log.line("render: cannot make the off-screen framebuffers");
+    return false;
+  }
+  return true;
+}
+
+void Renderer::once(const std::string& key, const std::string& line) {
+  if (logged_.insert(key).second) world_.log.line(line);
+}
+
+Camera* Renderer::main_camera() const {
+  Camera* first = nullptr;
+  for (Camera* c : cameras.items()) {
+    if (!c->active_and_enabled()) continue;
+    if (c->main) return c;
+    if (!first) first = c;
+  }
+  return first;
+}
+
+std::shared_ptr<Texture> Renderer::texture(const std::string& file, const std::string& who) {
+  auto it = textures_.find(file);
+  if (it != textures_.end()) return it->second;
+  std::string error;
+  auto t = Texture::load(world_.assets_dir + "/textures/" + file, error);
+  if (!t) once("texture " + file, "render: " + who + ": texture \"" + file + "\": " + error);
+  if (textures_.size() < kMaxTextureFiles) textures_[file] = t;
+  return t;
+}
+
+std::shared_ptr<MeshData> Renderer::mesh(const std::string& name, const std::string& who) {
+  auto it = meshes_.find(name);
+  if (it != meshes_.end()) {
+    if (!it->second) once("mesh " + who, "render: " + who + ": mesh \"" + name + "\" could not be read (see above)");
+    return it->second;
+  }
+  std::shared_ptr<MeshData> m = make_primitive(name);
+  if (!m) {
+    std::string error;
+    std::string path = world_.assets_dir + "/meshes/" + name;
+    if (name.empty())
+      error = "no mesh named";
+    else if (!std::filesystem::is_regular_file(path))
+      error = "no such file " + path;
+    else
+      m = load_gltf(path, error);
+    if (!m) once("mesh " + who, "render: " + who + ": mesh \"" + name + "\": " + error +
+                                    " (a primitive is box, sphere, capsule, cylinder, plane or quad)");
+  }
+  if (meshes_.size() < kMaxMeshFiles) meshes_[name] = m;
+  return m;
+}
+
+Font* Renderer::font(bool bold) {
+  int i = bold ? 1 : 0;
+  if (fonts_[i]) return fonts_[i].get();
+  if (font_failed_[i]) return nullptr;
+  auto f = std::make_unique<Font>();
+  std::string error;
+  if (!f->load(bold ? kFontBold : kFontRegular, error)) {
+    font_failed_[i] = true;
+    world_.log.line("render: text is not drawn: " + error);
+    return nullptr;
+  }
+  fonts_[i] = std::move(f);
+  return fonts_[i].get();
+}
+
+void Renderer::animate(float dt) {
+  for (std::size_t i = 0; i < particles.items().size(); ++i) {
+    ParticleSystem* p = particles.items()[i];
+    if (p->active_and_enabled()) p->simulate(dt, fx_random_);
+  }
+}
+
+void Renderer::cull(Camera& cam, Frame& f) {
+  std::vector<std::pair<Ref<GameObject>, bool>> changed;
+  for (MeshRenderer* r : meshes.items()) {
+    bool in = false;
+    if (r->active_and_enabled() && (cam.culling_mask >> r->object().layer() & 1)) {
+      if (!r->data_ && !r->failed_) {
+        r->data_ = mesh(r->mesh_, r->object().path() + "/MeshRenderer");
+        r->failed_ = !r->data_;
+      }
+      if (r->data_) {
+        glm::vec4 s = bounding_sphere(*r);
+        in = sphere_in_view(f.view_projection, glm::vec3(s), s.w);
+      }
+    }
+    if (in) f.visible.push_back(r);
+    if (in != r->visible_ && (in || r->active_and_enabled())) changed.emplace_back(&r->object(), in);
+    r->visible_ = in;
+  }
+  stats_.visible = static_cast<int>(f.visible.size());
+  // Calls go out after the walk: a handler may add or remove renderers.
+  for (auto& [obj, in] : changed) {
+    if (!obj) continue;
+    std::vector<Ref<Behaviour>> targets;
+    for (auto& c : obj->components())
+      if (auto* b = c->as_behaviour(); b && !c->destroyed()) targets.emplace_back(b);
+    for (auto& b : targets)
+      if (b && b->active_and_enabled()) {
+        if (in)
+          b->on_became_visible();
+        else
+          b->on_became_invisible();
+      }
+  }
+}
+
+void Renderer::draw() {
+  Camera* cam = main_camera();
+  Frame f;
+  if (cam) {
+    f.view = cam->view();
+    f.projection = cam->projection();
+    f.view_projection = f.projection * f.view;
+    f.eye = cam->transform().position();
+    f.forward = cam->transform().forward();
+    f.right = cam->transform().right();
+    f.up = cam->transform().up();
+    f.near_plane = cam->near_plane;
+    f.far_plane = cam->far_plane;
+    cull(*cam, f);
+  }
+  if (!device_) return;
+  device_->collect();
+  device_->draw_calls = 0;
+  device_->triangles = 0;
+  render(cam, f);
+  stats_.draw_calls = device_->draw_calls;
+  stats_.triangles = device_->triangles;
+  drawn_ = true;
+  capture();
+  present();
+}
+
+void Renderer::render(Camera* cam, Frame& f) {
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  if (cam) {
+    for (Light* l : lights.items())
+      if (l->active_and_enabled() && l->type == LightType::Directional) {
+        f.sun = l;
+        break;
+      }
+    f.shadows = f.sun && f.sun->shadows && f.sun->shadow_strength > 0;
+    if (f.shadows) draw_shadow(f);
+  }
+  main_->bind();
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!cam) {
+    once("camera", "render: the scene has no enabled Camera; the picture is black");
+    draw_canvas();
+    return;
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  gather(f);
+  draw_meshes(f, false);
+  draw_sky(*cam);
+  draw_meshes(f, true);
+  draw_effects(f);
+  draw_outline(f);
+  draw_canvas();
+}
+
+void Renderer::draw_sky(const Camera& cam) {
+  // After the opaque surfaces, on the far plane: the depth test leaves only the open sky.
+  glm::vec3 top(cam.clear_color);
+  glm::vec3 bottom = glm::mix(top, glm::vec3(1), 0.45f);
+  glDepthMask(GL_FALSE);
+  device_->sky_program.use();
+  glUniform3fv(device_->sky_program.loc("u_top"), 1, &top.x);
+  glUniform3fv(device_->sky_program.loc("u_bottom"), 1, &bottom.x);
+  device_->draw_screen();
+  glDepthMask(GL_TRUE);
+}
+
+void Renderer::present() {
+  if (!window_ || !window_->open()) return;
+  glm::ivec4 r = window_->picture_rect();
+  glm::ivec2 d = window_->drawable_size();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, main_->fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glViewport(0, 0, d.x, d.y);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBlitFramebuffer(0, 0, size_.x, size_.y, r.x, r.y, r.x + r.z, r.y + r.w, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  window_->present();
+}
+
+}  // namespace eng

@@ -1,0 +1,147 @@
+#pragma once
+// Renderer: the picture. At the draw moment of the frame it culls the renderers against the
+// main camera (sending became-visible and became-invisible calls), draws the shadow map of the
+// directional light, the sky, the meshes (instanced: one draw per mesh part and material kind),
+// lines, particles and 3D text, the outline effect, and last the interface canvases. The
+// picture is made at the logical screen size into an off-screen target, then shown scaled in
+// the window and, with --capture, written out as PNG. At the animation moment it steps the
+// particle systems. In headless runs without --capture no GL context exists: the scene logic
+// (cameras, culling calls, particles) still runs, drawing is skipped.
+//
+// Errors: no exception leaves here. A mesh, texture or font that cannot be read, a GL context
+// that cannot be made or a capture file that cannot be written is logged once, naming the
+// object and file; the rest of the picture goes on.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/app/Module.h"
+#include "platform/core/Random.h"
+
+namespace eng {
+
+class World;
+struct Options;
+class Window;
+class Camera;
+class MeshRenderer;
+class LineRenderer;
+class TextMesh;
+class Light;
+class RenderSettings;
+class Outline;
+class OutlineEffect;
+class ParticleSystem;
+class Texture;
+class Font;
+struct MeshData;
+class Device;
+class Offscreen;
+struct Target;
+struct Frame;
+
+// Components of one kind that exist (active or not); the renderer filters at draw time.
+template <class T>
+class Roster {
+ public:
+  void add(T* c) { items_.push_back(c); }
+  void remove(T* c) {
+    for (std::size_t i = 0; i < items_.size(); ++i)
+      if (items_[i] == c) {
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+      }
+  }
+  const std::vector<T*>& items() const { return items_; }
+
+ private:
+  std::vector<T*> items_;
+};
+
+struct RenderStats {
+  int draw_calls = 0;
+  long triangles = 0;
+  int visible = 0;  // mesh renderers in the main camera's view
+};
+
+class Renderer : public Module {
+ public:
+  static constexpr int kMaxPointLights = 4;
+  static constexpr int kShadowMapSize = 1024;
+  static constexpr float kShadowDistance = 25;  // metres from the camera that get shadows
+  static constexpr std::size_t kMaxMeshFiles = 256;
+  static constexpr std::size_t kMaxTextureFiles = 256;
+
+  Renderer(World& world, const Options& opts, Window* window);
+  ~Renderer() override;
+  const char* name() const override { return "render"; }
+  void animate(float dt) override;
+  void draw() override;
+
+  bool drawing() const { return device_ != nullptr; }
+  glm::ivec2 size() const { return size_; }
+  Camera* main_camera() const;
+  const RenderStats& stats() const { return stats_; }
+  // The last picture, RGBA, top row first; false when nothing is drawn.
+  bool read_pixels(std::vector<std::uint8_t>& rgba);
+
+  // A texture file under assets/textures (cached); nullptr with one log line naming `who`.
+  std::shared_ptr<Texture> texture(const std::string& file, const std::string& who);
+  // A primitive name or a glTF file under assets/meshes (cached); nullptr as above.
+  std::shared_ptr<MeshData> mesh(const std::string& name, const std::string& who);
+  Font* font(bool bold);
+
+  // Used when the scene has no RenderSettings.
+  float ambient_intensity = 1;
+  glm::vec3 ambient_sky{0.46f, 0.50f, 0.58f};
+  glm::vec3 ambient_ground{0.34f, 0.31f, 0.30f};
+
+  Roster<Camera> cameras;
+  Roster<MeshRenderer> meshes;
+  Roster<LineRenderer> lines;
+  Roster<TextMesh> texts;
+  Roster<Light> lights;
+  Roster<RenderSettings> settings;
+  Roster<Outline> outlines;
+  Roster<OutlineEffect> outline_effects;
+  Roster<ParticleSystem> particles;
+
+ private:
+  void cull(Camera& cam, Frame& f);
+  void gather(Frame& f);
+  void render(Camera* cam, Frame& f);
+  void draw_meshes(Frame& f, bool blended);
+  void draw_shadow(Frame& f);
+  void draw_sky(const Camera& cam);
+  void draw_effects(Frame& f);
+  void draw_outline(Frame& f);
+  void draw_canvas();
+  void capture();
+  void present();
+  bool open_device();
+  void once(const std::string& key, const std::string& line);
+
+  World& world_;
+  Window* window_;
+  glm::ivec2 size_;
+  std::string capture_dir_;
+  int capture_every_;
+  std::unique_ptr<Offscreen> offscreen_;
+  std::unique_ptr<Device> device_;
+  std::unique_ptr<Target> main_, mask_, shadow_;
+  std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
+  std::unordered_map<std::string, std::shared_ptr<MeshData>> meshes_;
+  std::unique_ptr<Font> fonts_[2];
+  bool font_failed_[2] = {false, false};
+  std::unordered_set<std::string> logged_;
+  RenderStats stats_;
+  Random fx_random_{0x5eed};  // effects draw their own numbers so the game's sequence stays put
+  bool drawn_ = false;
+};
+
+}  // namespace eng

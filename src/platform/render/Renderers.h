@@ -1,0 +1,93 @@
+#pragma once
+// The components that put something in the 3D picture: MeshRenderer (a named primitive or a
+// glTF file under assets/meshes, drawn with its materials: materials[i] covers part i of the
+// mesh, the last one covers the rest), LineRenderer (a camera-facing strip through points)
+// and TextMesh (text laid out in the object's x-y plane, read from its -z side, i.e. from a
+// camera that looks along +z). They register with the Renderer when added and are drawn while
+// active and enabled, on a layer in the camera's culling mask.
+//
+// Errors: a mesh file or texture that cannot be read is logged once by the renderer, naming
+// the object and the file, and that renderer draws nothing; an unknown anchor name is a
+// FieldError.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Object.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace eng {
+
+class MeshRenderer : public Behaviour {
+ public:
+  std::vector<MaterialPtr> materials;
+  bool cast_shadows = true;
+
+  std::string mesh() const { return mesh_; }
+  void set_mesh(std::string name);
+  // set_mesh for scene files: a name that is neither a primitive nor a .gltf/.glb file is a
+  // FieldError.
+  void read_mesh(std::string name);
+  // A mesh made in code; it is uploaded again whenever its `version` changes.
+  void set_mesh_data(std::shared_ptr<MeshData> data);
+  const std::shared_ptr<MeshData>& mesh_data() const { return data_; }
+  // The first material, made as a "Standard" one when there is none.
+  MaterialPtr material();
+  // In the main camera's view when the picture was last made.
+  bool visible() const { return visible_; }
+
+ protected:
+  void on_attach() override;
+  void on_detach() override;
+
+ private:
+  friend class Renderer;
+  std::string mesh_ = "box";
+  std::shared_ptr<MeshData> data_;
+  bool failed_ = false;
+  bool visible_ = false;
+};
+
+class LineRenderer : public Behaviour {
+ public:
+  std::vector<glm::vec3> positions;
+  float width = 0.1f;
+  glm::vec4 color{1, 1, 1, 1};
+  bool world_space = true;  // false: positions are in the object's own space
+
+  int position_count() const { return static_cast<int>(positions.size()); }
+  void set_position_count(int n) { positions.resize(static_cast<std::size_t>(n < 0 ? 0 : n)); }
+  void set_position(int i, glm::vec3 p) {
+    if (i >= 0 && i < position_count()) positions[static_cast<std::size_t>(i)] = p;
+  }
+
+ protected:
+  void on_attach() override;
+  void on_detach() override;
+};
+
+class TextMesh : public Behaviour {
+ public:
+  std::string text;
+  glm::vec4 color{1, 1, 1, 1};
+  float size = 1;  // height of a line, in the object's units
+  bool bold = false;
+
+  // upper_left, upper_center, upper_right, middle_left, … lower_right: the point of the text
+  // block that sits at the object's origin; lines align to the same side.
+  std::string anchor_name() const;
+  void set_anchor_name(std::string name);
+  glm::vec2 anchor() const { return anchor_; }  // 0, 0.5 or 1 each way: x from the left, y from the bottom
+
+ protected:
+  void on_attach() override;
+  void on_detach() override;
+
+ private:
+  glm::vec2 anchor_{0.5f, 0.5f};
+};
+
+}  // namespace eng

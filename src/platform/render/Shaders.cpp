@@ -1,0 +1,184 @@
+#include "platform/render/Shaders.h"
+
+namespace eng::shaders {
+
+// Faces shade flat: the fragment shader takes the normal from how the surface's position
+// changes across the screen, so meshes need no per-face vertices.
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec2 a_uv;
+layout(location = 4) in vec4 i_model0;
+layout(location = 5) in vec4 i_model1;
+layout(location = 6) in vec4 i_model2;
+layout(location = 7) in vec4 i_model3;
+layout(location = 8) in vec4 i_color;
+layout(location = 9) in vec4 i_st;
+uniform mat4 u_view_proj;
+uniform mat4 u_light_vp;
+out vec3 v_world;
+out vec2 v_uv;
+flat out vec4 v_color;
+out vec4 v_light;
+void main() {
+  mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
+  vec4 w = model * vec4(a_position, 1.0);
+  v_world = w.xyz;
+  v_uv = a_uv * i_st.zw + i_st.xy;
+  v_color = i_color;
+  v_light = u_light_vp * w;
+  gl_Position = u_view_proj * w;
+}
+)";
+
+const char* const kMeshFragment = R"(
+uniform sampler2D u_texture;
+uniform sampler2DShadow u_shadow;
+uniform int u_textured;
+uniform int u_lit;
+uniform int u_shadows;
+uniform float u_shadow_strength;
+uniform vec2 u_shadow_texel;
+uniform vec3 u_light_dir;
+uniform vec3 u_light_color;
+uniform vec3 u_sky;
+uniform vec3 u_ground;
+uniform int u_point_count;
+uniform vec4 u_point_pos[4];
+uniform vec3 u_point_color[4];
+in vec3 v_world;
+in vec2 v_uv;
+flat in vec4 v_color;
+in vec4 v_light;
+layout(location = 0) out vec4 o_color;
+
+// Four filtered taps soften the edge. Two opposite ones decide most pixels (wholly lit or
+// wholly in shadow) on their own; only near an edge are the other two needed.
+float lit_fraction() {
+  vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
+  if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
+  p.z -= 0.0015;
+  vec2 d = u_shadow_texel * 1.5;
+  float a = texture(u_shadow, vec3(p.xy - d, p.z));
+  float b = texture(u_shadow, vec3(p.xy + d, p.z));
+  if (a + b <= 0.0 || a + b >= 2.0) return a * 0.5 + b * 0.5;
+  float c = texture(u_shadow, vec3(p.xy + vec2(d.x, -d.y), p.z));
+  float e = texture(u_shadow, vec3(p.xy + vec2(-d.x, d.y), p.z));
+  return (a + b + c + e) * 0.25;
+}
+
+void main() {
+  vec4 albedo = v_color;
+  if (u_textured != 0) albedo *= texture(u_texture, v_uv);
+  if (u_lit == 0) {
+    o_color = albedo;
+    return;
+  }
+  // The view mirrors z (our world is left-handed), hence y before x.
+  vec3 n = normalize(cross(dFdy(v_world), dFdx(v_world)));
+  float direct = max(dot(n, u_light_dir), 0.0);
+  if (u_shadows != 0 && direct > 0.0) direct *= 1.0 - u_shadow_strength * (1.0 - lit_fraction());
+  vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_light_color * direct;
+  for (int i = 0; i < 4; ++i) {
+    if (i >= u_point_count) break;
+    vec3 to = u_point_pos[i].xyz - v_world;
+    float dist = length(to);
+    float fall = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
+    light += u_point_color[i] * fall * fall * max(dot(n, to / max(dist, 0.0001)), 0.0);
+  }
+  o_color = vec4(albedo.rgb * light, albedo.a);
+}
+)";
+
+const char* const kFlatVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 4) in vec4 i_model0;
+layout(location = 5) in vec4 i_model1;
+layout(location = 6) in vec4 i_model2;
+layout(location = 7) in vec4 i_model3;
+layout(location = 8) in vec4 i_color;
+uniform mat4 u_view_proj;
+flat out float v_value;
+void main() {
+  mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
+  v_value = i_color.r;
+  gl_Position = u_view_proj * (model * vec4(a_position, 1.0));
+}
+)";
+
+const char* const kFlatFragment = R"(
+flat in float v_value;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = vec4(v_value, 0.0, 0.0, 1.0); }
+)";
+
+const char* const kSpriteVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_view_proj;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = u_view_proj * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kSpriteFragment = R"(
+uniform sampler2D u_texture;
+in vec2 v_uv;
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() {
+  o_color = v_color * texture(u_texture, v_uv);
+  if (o_color.a <= 0.002) discard;
+}
+)";
+
+const char* const kScreenVertex = R"(
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  v_uv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+uniform vec3 u_top;
+uniform vec3 u_bottom;
+in vec2 v_uv;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = vec4(mix(u_bottom, u_top, smoothstep(0.0, 1.0, v_uv.y)), 1.0); }
+)";
+
+// Mask values: 0 nothing, (i + 1) / 255 palette entry i, 1 an erasing mark.
+const char* const kOutlineFragment = R"(
+uniform sampler2D u_mask;
+uniform vec2 u_texel;
+uniform float u_width;
+uniform vec4 u_palette[8];
+uniform int u_palette_size;
+in vec2 v_uv;
+layout(location = 0) out vec4 o_color;
+float marked(vec2 at) {
+  float m = texture(u_mask, at).r;
+  return m > 0.998 ? 0.0 : m;
+}
+void main() {
+  if (texture(u_mask, v_uv).r > 0.0) discard;
+  float best = 0.0;
+  for (int i = 0; i < 12; ++i) {
+    float a = float(i) * 0.5235988;
+    vec2 d = vec2(cos(a), sin(a)) * u_texel;
+    best = max(best, marked(v_uv + d * u_width));
+    best = max(best, marked(v_uv + d * (u_width * 0.5)));
+  }
+  if (best <= 0.0) discard;
+  int index = int(best * 255.0 + 0.5) - 1;
+  o_color = u_palette[clamp(index, 0, u_palette_size - 1)];
+}
+)";
+
+}  // namespace eng::shaders

@@ -1,0 +1,19 @@
+#pragma once
+// GLSL sources of the renderer's programs, written in the subset that GLSL 3.30 core and
+// GLSL ES 3.00 share (Program::build adds the version line). Vertex inputs use fixed locations:
+// meshes 0..3 (position, normal, uv, uv2) and per-instance 4..9 (model matrix, colour, uv
+// offset and scale); sprites 0..2 (position, uv, colour).
+namespace eng::shaders {
+
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+extern const char* const kFlatVertex;    // shadow depth and outline mask: instance colour.r out
+extern const char* const kFlatFragment;
+extern const char* const kSpriteVertex;
+extern const char* const kSpriteFragment;
+// One triangle over the screen at the far plane (so the sky fills only what nothing covers).
+extern const char* const kScreenVertex;
+extern const char* const kSkyFragment;
+extern const char* const kOutlineFragment;
+
+}  // namespace eng::shaders

@@ -1,0 +1,154 @@
+// The real level scenes played as a player would: scripted taps and debug keys, then what
+// leaves the game (design events, haptics, the store) and what the screens show.
+#include <gtest/gtest.h>
+
+#include "flow/ALL.h"
+#include "flow/GAME.h"
+#include "flow/PROTO.h"
+#include "characters/HERO.h"
+#include "characters/Unit.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Haptics.h"
+#include "platform/store/Prefs.h"
+#include "platform/ui/Widgets.h"
+#include "support/Harness.h"
+
+using namespace eng;
+using namespace game;
+
+namespace {
+
+struct Play : test::Harness {
+  explicit Play(const std::string& script)
+      : Harness("", &game::register_types, {"--input", write_script(script)}) {}
+  static std::string write_script(const std::string& script) {
+    std::string path = test::temp_dir("script") + "/input.txt";
+    test::write_file(path, script);
+    return path;
+  }
+  const std::vector<std::string>& events() { return w().analytics->ids(); }
+  std::vector<std::string> events_from(const std::string& prefix) {
+    std::vector<std::string> out;
+    for (auto& e : events())
+      if (e.rfind(prefix, 0) == 0) out.push_back(e);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST(Level, KeyNClearsEachRoomThenWins) {
+  Play p("5 tap Canvas/#0\n20 key N\n40 key N\n60 key N\n");
+  ASSERT_TRUE(p.ok) << p.log();
+  p.frames(4);
+  EXPECT_EQ(p.events(), std::vector<std::string>{"L0_start:0"});
+  EXPECT_NE(p.w().scene_by_index(2), nullptr);
+  p.frames(56);
+  EXPECT_EQ(p.events_from("L0c"), (std::vector<std::string>{"L0c1:0", "L0c2:0", "L0c3:0"}));
+  EXPECT_TRUE(p.events_from("L0_finish").empty()) << "the last room's pause and final flight come first";
+  p.frames(200);
+  EXPECT_EQ(p.events().back(), "L0_finish:0");
+  EXPECT_EQ(p.w().prefs->get_int("_n_level"), 1);
+  EXPECT_TRUE(PROTO::_->_ui_Vic->active_self());
+  EXPECT_FALSE(PROTO::_->_ui_Game->active_self());
+  std::vector<std::string> heavy, other;
+  for (auto& h : p.w().haptics->patterns()) (h == "heavy" ? heavy : other).push_back(h);
+  EXPECT_EQ(heavy.size(), 3u) << "one per room";
+  for (auto& h : other) EXPECT_EQ(h, "medium");
+}
+
+TEST(Level, VictoryButtonLoadsTheNextLevelAndDefeatReloads) {
+  Play p("5 tap Canvas/#0\n10 key V\n15 tap Canvas/#3/#0\n30 key C\n35 tap Canvas/#2/#0\n");
+  ASSERT_TRUE(p.ok) << p.log();
+  p.frames(12);
+  EXPECT_EQ(p.events().back(), "L0_finish:0");
+  EXPECT_TRUE(PROTO::_->_ui_Vic->active_self());
+  EXPECT_EQ(p.w().prefs->get_int("_n_level"), 1);
+  p.frames(6);
+  EXPECT_EQ(p.events().back(), "L1_start:1");
+  EXPECT_EQ(p.w().scene_by_index(2), nullptr);
+  EXPECT_NE(p.w().scene_by_index(3), nullptr);
+  ALL::_->_anal_shop = 4;
+  p.frames(4);
+  ASSERT_TRUE(PROTO::_);
+  EXPECT_TRUE(PROTO::_->_ui_Help->active_self()) << "a fresh level starts on the help screen";
+  p.frames(16);
+  EXPECT_EQ(p.events().back(), "L1_start:1") << "defeat reloads the same level";
+  EXPECT_EQ(std::count(p.events().begin(), p.events().end(), "L1_start:1"), 2);
+  EXPECT_NE(p.w().scene_by_index(3), nullptr);
+  EXPECT_EQ(ALL::_->_anal_shop, 4) << "run counters survive reloads";
+}
+
+TEST(Level, WaypointBannerShowsThenShrinksAway) {
+  Play p("");
+  p.frames(5);
+  // The first waypoint of room 1 lies beside the hero: its banner starts at once.
+  GameObject* game_screen = PROTO::_->_ui_Game.get();
+  auto banner = [&]() -> GameObject* {
+    for (GameObject* c : game_screen->children())
+      if (c->name == "Banner(Clone)") return c;
+    return nullptr;
+  };
+  ASSERT_NE(banner(), nullptr);
+  EXPECT_EQ(banner()->transform.local_position(), glm::vec3(0, 500, 0));
+  p.frames(115);
+  ASSERT_NE(banner(), nullptr);
+  EXPECT_EQ(banner()->transform.local_scale().x, 1.0f) << "full size for 2 s";
+  p.frames(15);
+  ASSERT_NE(banner(), nullptr);
+  EXPECT_LT(banner()->transform.local_scale().x, 1.0f);
+  p.frames(20);
+  EXPECT_EQ(banner(), nullptr) << "gone 0.5 s after";
+}
+
+TEST(Level, MoneyAccountRefusesOverdraftAndFormatsTheLabel) {
+  Play p("");
+  p.frames(5);
+  PROTO& hub = *PROTO::_;
+  struct Case {
+    float start, delta;
+    bool ok;
+    float after;
+    const char* label;
+  } cases[] = {{10, -10, true, 0, "0$"}, {9, -10, false, 9, "9$"}, {12.5f, 0, true, 12.5f, "12.5$"}, {0, 100, true, 100, "100$"}};
+  for (auto& c : cases) {
+    hub._many = c.start;
+    EXPECT_EQ(hub.fn_Many_Plus(c.delta), c.ok);
+    EXPECT_EQ(hub._many, c.after);
+    EXPECT_EQ(hub._txt_Dollar->text, c.label);
+  }
+}
+
+TEST(Level, HelpScreenSilencesSoundAndVibration) {
+  Play p("");
+  p.frames(5);
+  PROTO& hub = *PROTO::_;
+  hub.fn_Vibro(0, nullptr);
+  hub.fn_Sound(5, nullptr);
+  EXPECT_TRUE(p.w().haptics->patterns().empty());
+  hub._ui_Help->set_active(false);
+  hub.fn_Vibro(0, nullptr);
+  hub.fn_Vibro(2, nullptr);
+  hub.fn_Vibro(1, nullptr);
+  EXPECT_EQ(p.w().haptics->patterns(), (std::vector<std::string>{"medium", "heavy"}));
+}
+
+TEST(Level, SkippingARoomAfterAPlayedOneMovesOnByOneRoom) {
+  Play p("5 tap Canvas/#0\n");
+  p.frames(10);
+  GAME::_->set_b_Next(true);  // room 1 finished normally: the flights run
+  p.frames(6 * 60);
+  ASSERT_EQ(GAME::_->i_Room, 2);
+  Unit& hero = *HERO::_->_Unit;
+  ASSERT_TRUE(hero._Agent->warp({14, 0, 0}));  // the hero walked into room 2
+  p.frames(5);
+  GameObject* rig = GAME::_->follow_point()->parent();
+  glm::vec3 rig_before = rig->transform.position();
+  GAME::_->fn_Next_But(true);
+  p.frames(3);
+  EXPECT_EQ(GAME::_->i_Room, 3);
+  EXPECT_NEAR(rig->transform.position().x, rig_before.x + 14, 1e-3);
+  EXPECT_NEAR(HERO::_->object().transform.position().x, 28, 0.6) << "room 3, not room 4";
+  EXPECT_EQ(p.events_from("L0c"), (std::vector<std::string>{"L0c1:0", "L0c2:0"}));
+}
