@@ -150,6 +150,14 @@ def room(index, theme, hints):
     return obj(f"Room {index}", [], [gate, hint, floor] + walls, position=[x, 0, 0])
 
 
+HAND = "Hips/Spine/Chest/RightShoulder/RightUpperArm/RightLowerArm/RightHand"
+# The mining tool: child 0 of the figure's right hand, shown only while it mines.
+PICK = obj("Pick", [], [
+    obj("Handle", [mesh("box", [0.55, 0.36, 0.2, 1])], position=[0, -0.05, 0.25], scale=[0.05, 0.05, 0.6]),
+    obj("Head", [mesh("box", [0.7, 0.72, 0.78, 1])], position=[0, -0.05, 0.55], scale=[0.45, 0.07, 0.07])],
+    index=0)
+
+
 def level(theme):
     rooms = [room(i + 1, theme, h) for i, h in enumerate(theme["hints"])]
     construction = obj("Construction", [], [obj(f"Group {i}") for i in range(len(rooms) + 1)], position=[0, 0, 5])
@@ -158,12 +166,14 @@ def level(theme):
                          "_speed": 5, "_klan": 0},
                         {"type": "HERO"}],
                [obj("Arrow", [mesh("box", [1, 1, 0.3, 1], "Unlit/Color", False)], position=[0, 2.6, 0], scale=[0.2, 0.2, 0.2]),
-                {"template": "Humanoid", "name": "Bot", "components": [{"type": "Animator", "controller": "Bot"}, {"type": "Bot"}]}],
+                {"template": "Humanoid", "name": "Bot", "components": [{"type": "Animator", "controller": "Bot"}, {"type": "Bot"}],
+                 "overrides": {HAND: {"children": [PICK]}}}],
                position=[-3, 0, -2], layer=10)
     objects = [
         obj("GAME", [{"type": "GAME", "_cur_Fly": FLY}]),
         hub(theme),
         canvas(theme),
+        obj("JOY", [{"type": "JOY", "_show": True, "m_Raycaster": "Canvas"}]),
         obj("CameraRig", [], [obj("Follow", [], [
             obj("Main Camera", [{"type": "Camera", "main": True, "field_of_view": 50, "clear_color": theme["sky"]},
                                 {"type": "OutlineEffect"}, {"type": "AudioSource", "clip": "whoosh", "play_on_awake": False}],

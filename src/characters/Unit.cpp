@@ -57,7 +57,12 @@ void Unit::awake() {
   agent->set_stopping_distance(first_caps->radius() + 0.03f);
   _Agent = agent;
 
-  object().set_layer(_klan + 10);
+  if (_klan + 10 < 0 || _klan + 10 > 31)
+    complain(*this, "Unit",
+             "_klan " + std::to_string(_klan) + " gives no layer (0..31); the layer stays " +
+                 std::to_string(object().layer()));
+  else
+    object().set_layer(_klan + 10);
 }
 
 void Unit::set_up_suit() {

@@ -152,3 +152,22 @@ TEST(Level, SkippingARoomAfterAPlayedOneMovesOnByOneRoom) {
   EXPECT_NEAR(HERO::_->object().transform.position().x, 28, 0.6) << "room 3, not room 4";
   EXPECT_EQ(p.events_from("L0c"), (std::vector<std::string>{"L0c1:0", "L0c2:0"}));
 }
+
+TEST(Level, DragRunsTheHeroAndTheCameraFollows) {
+  // Screen up is away from the camera, which looks along +z.
+  Play p("5 tap Canvas/#0\n20 down 360 1100\n21 move 360 1000\n81 up\n");
+  p.frames(20);
+  GameObject& hero = HERO::_->object();
+  glm::vec3 start = hero.transform.position();
+  p.frames(61);
+  glm::vec3 moved = hero.transform.position() - start;
+  EXPECT_NEAR(moved.x, 0, 0.3);
+  EXPECT_GT(moved.z, 4.0f) << "about a second at 5 m/s";
+  EXPECT_LT(moved.z, 5.5f);
+  glm::vec3 follow = GAME::_->follow_point()->transform.position();
+  EXPECT_NEAR(glm::distance(follow, hero.transform.position()), 0, 0.2f);
+  p.frames(30);
+  glm::vec3 rest = hero.transform.position();
+  p.frames(30);
+  EXPECT_NEAR(glm::distance(rest, hero.transform.position()), 0, 0.05f) << "released: he stands";
+}

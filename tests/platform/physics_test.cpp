@@ -123,22 +123,56 @@ TEST(PhysicsBodies, CollisionCallsCarryTheOtherSideNormalAndImpactSpeed) {
   }
 }
 
-TEST(PhysicsBodies, HingeKeepsItsAnchorInPlaceWhileSwinging) {
-  test::Harness h(R"({"objects": [{"name": "Arm", "position": [1, 0, 0], "components": [
-      {"type": "BoxCollider", "size": [0.2, 0.2, 0.2]}, {"type": "Rigidbody"},
-      {"type": "HingeJoint", "anchor": [-1, 0, 0], "axis": [0, 0, 1]}]}]})",
-                  register_test_types);
-  ASSERT_TRUE(h.ok) << h.log();
-  float lowest = 1;
-  for (int i = 0; i < 60; ++i) {
-    h.frames(1);
-    glm::vec3 p = h.find("Arm")->transform.position();
-    EXPECT_NEAR(glm::length(p), 1.0f, 0.03f) << "frame " << i;
-    EXPECT_NEAR(p.z, 0.0f, 0.01f) << "swings in the hinge's plane";
-    lowest = std::min(lowest, p.y);
+TEST(PhysicsBodies, VelocityDragAndFreezingActAsTheCommonEnginesDefine) {
+  struct Case {
+    const char* body;
+    float x, speed, turned_y;  // after one second (50 steps)
+  } cases[] = {
+      {R"("velocity": [2, 0, 0], "angular_velocity": [0, 90, 0], "angular_drag": 0)", 2, 2, 90},
+      // Each step divides the velocity by 1 + drag * dt: 2 / 1.02^50 = 0.743 m/s.
+      {R"("velocity": [2, 0, 0], "drag": 1)", 1.26f, 0.743f, 0},
+      {R"("velocity": [2, 0, 0], "angular_velocity": [0, 90, 0], "freeze_rotation_y": true)", 2, 2, 0},
+  };
+  for (const Case& c : cases) {
+    test::Harness h(std::string(R"({"objects": [{"name": "Puck", "components": [{"type": "SphereCollider", "radius": 0.2},
+        {"type": "Rigidbody", "use_gravity": false, )") + c.body + "}]}]}",
+                    register_test_types);
+    ASSERT_TRUE(h.ok) << h.log();
+    h.frames(60);
+    GameObject* o = h.find("Puck");
+    EXPECT_NEAR(o->transform.position().x, c.x, 0.03f) << c.body;
+    EXPECT_NEAR(glm::length(o->find<Rigidbody>()->velocity()), c.speed, 0.01f) << c.body;
+    EXPECT_NEAR(o->transform.euler().y, c.turned_y, 0.5f) << c.body;
   }
-  EXPECT_LT(lowest, -0.8f) << "gravity swings it down";
-  EXPECT_TRUE(h.find("Arm")->find<HingeJoint>()->holding());
+}
+
+TEST(PhysicsBodies, HingeKeepsItsAnchorInPlaceWhileSwinging) {
+  // Hinged to the world at the origin, and to a kinematic post carried along x by script.
+  const char* posts[] = {"", R"(, "connected_body": "Post")"};
+  for (const char* post : posts) {
+    test::Harness h(std::string(R"({"objects": [
+        {"name": "Post", "components": [{"type": "SphereCollider", "radius": 0.1}, {"type": "Rigidbody", "is_kinematic": true},
+           {"type": "Mover", "_v": [1, 0, 0]}]},
+        {"name": "Arm", "position": [1, 0, 0], "components": [
+        {"type": "BoxCollider", "size": [0.2, 0.2, 0.2]}, {"type": "Rigidbody"},
+        {"type": "HingeJoint", "anchor": [-1, 0, 0], "axis": [0, 0, 1])") +
+                        post + "}]}]}",
+                    register_test_types);
+    ASSERT_TRUE(h.ok) << h.log();
+    bool connected = *post != 0;
+    float lowest = 1;
+    for (int i = 0; i < 60; ++i) {
+      h.frames(1);
+      glm::vec3 pivot = connected ? h.find("Post")->transform.position() : glm::vec3(0);
+      glm::vec3 p = h.find("Arm")->transform.position();
+      EXPECT_NEAR(glm::length(p - pivot), 1.0f, 0.03f) << post << " frame " << i;
+      EXPECT_NEAR(p.z, 0.0f, 0.01f) << "swings in the hinge's plane";
+      lowest = std::min(lowest, p.y);
+    }
+    EXPECT_LT(lowest, -0.8f) << "gravity swings it down " << post;
+    EXPECT_GT(h.find("Post")->transform.position().x, 0.9f) << "the post did move";
+    EXPECT_TRUE(h.find("Arm")->find<HingeJoint>()->holding());
+  }
 }
 
 TEST(PhysicsTriggers, BodyPassingThroughSendsEnterStaysExitToColliderAndBodyObjects) {
@@ -392,6 +426,9 @@ TEST(PhysicsQueries, RayOnATexturedQuadReturnsTheInterpolatedUv2) {
   }
   RayHit hit;
   EXPECT_FALSE(p.raycast({12, -3, 2}, {0, 1, 0}, hit)) << "rays pass through the back of a mesh";
+  EXPECT_EQ(p.overlap_sphere({12, 1.15f, 2}, 0.2f).size(), 1u) << "overlaps find meshes";
+  EXPECT_EQ(p.overlap_sphere({12, 1.25f, 2}, 0.2f).size(), 0u);
+  EXPECT_EQ(p.overlap_capsule({12, 1.5f, 2}, {12, 0.5f, 3}, 0.1f).size(), 1u);
   EXPECT_FALSE(p.raycast({9.9f, 5, 2}, {0, -1, 0}, hit)) << "beside the quad";
 }
 

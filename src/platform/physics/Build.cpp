@@ -115,7 +115,7 @@ void Physics::build_body(Rigidbody& b) {
   auto* rb = static_cast<btRigidBody*>(e.object.get());
   if (rb && rb->getBroadphaseHandle()) {
     b.velocity_ = gl(rb->getLinearVelocity());
-    b.angular_velocity_ = gl(rb->getAngularVelocity());
+    b.angular_velocity_ = glm::degrees(gl(rb->getAngularVelocity()));
     lib_->world.removeRigidBody(rb);
   }
   const Transform& t = b.object().transform;
@@ -176,7 +176,7 @@ void Physics::build_body(Rigidbody& b) {
   }
   rb->updateInertiaTensor();
   rb->setLinearVelocity(b.kinematic_ ? btVector3(0, 0, 0) : bt(b.velocity_));
-  rb->setAngularVelocity(b.kinematic_ ? btVector3(0, 0, 0) : bt(b.angular_velocity_));
+  rb->setAngularVelocity(b.kinematic_ ? btVector3(0, 0, 0) : bt(glm::radians(b.angular_velocity_)));
   e.layer = b.object().layer();
   e.trigger = false;
   e.dynamic = !b.kinematic_;

@@ -10,6 +10,7 @@
 // 0, 1 or 2) with FieldError, which the scene loader reports with file, object and field. A
 // broken mesh (an index out of range, a count that is not a multiple of 3) is logged with the
 // object's path when the collider is built, and that collider stays out of the simulation.
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>

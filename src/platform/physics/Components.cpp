@@ -21,7 +21,6 @@ void at_least_zero(const char* what, float v) {
 
 }  // namespace
 
-
 void Collider::update_registration() {
   Physics* p = world().physics;
   if (!p) return;
@@ -122,7 +121,6 @@ std::string MeshCollider::check() const {
   return {};
 }
 
-
 btRigidBody* Rigidbody::rb() const { return entry_ ? static_cast<btRigidBody*>(entry_->object.get()) : nullptr; }
 
 void Rigidbody::on_active_changed(bool active) {
@@ -188,7 +186,9 @@ void Rigidbody::apply_settings() {
   constexpr float dt = Time::kFixedStep;
   auto damping = [](float drag) { return 1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt); };
   b->setDamping(damping(drag_), damping(angular_drag_));
+  // The library's factor only scales pushes; a frozen axis must also lose the turn it has.
   b->setAngularFactor(btVector3(freeze_[0] ? 0 : 1, freeze_[1] ? 0 : 1, freeze_[2] ? 0 : 1));
+  b->setAngularVelocity(b->getAngularVelocity() * b->getAngularFactor());
   glm::vec3 g = world().physics ? world().physics->gravity() : glm::vec3(0);
   b->setFlags(use_gravity_ ? b->getFlags() & ~BT_DISABLE_WORLD_GRAVITY : b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   b->setGravity(use_gravity_ ? bt(g) : btVector3(0, 0, 0));
@@ -224,13 +224,13 @@ void Rigidbody::set_velocity(glm::vec3 v) {
 
 glm::vec3 Rigidbody::angular_velocity() const {
   btRigidBody* b = rb();
-  return b ? gl(b->getAngularVelocity()) : angular_velocity_;
+  return b ? glm::degrees(gl(b->getAngularVelocity())) : angular_velocity_;
 }
 
 void Rigidbody::set_angular_velocity(glm::vec3 w) {
   angular_velocity_ = w;
   if (btRigidBody* b = rb(); b && !kinematic_) {
-    b->setAngularVelocity(bt(w));
+    b->setAngularVelocity(bt(glm::radians(w)) * b->getAngularFactor());
     b->activate(true);
   }
 }
@@ -281,9 +281,13 @@ void Rigidbody::add_torque(glm::vec3 t, ForceMode mode) {
   }
   switch (mode) {
     case ForceMode::Force: b->applyTorque(bt(t)); break;
-    case ForceMode::Acceleration: b->setAngularVelocity(b->getAngularVelocity() + bt(t) * Time::kFixedStep); break;
+    case ForceMode::Acceleration:
+      b->setAngularVelocity(b->getAngularVelocity() + bt(glm::radians(t)) * Time::kFixedStep * b->getAngularFactor());
+      break;
     case ForceMode::Impulse: b->applyTorqueImpulse(bt(t)); break;
-    case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + bt(t)); break;
+    case ForceMode::VelocityChange:
+      b->setAngularVelocity(b->getAngularVelocity() + bt(glm::radians(t)) * b->getAngularFactor());
+      break;
   }
   b->activate(true);
 }
@@ -296,7 +300,6 @@ bool Rigidbody::is_sleeping() const {
 void Rigidbody::wake_up() {
   if (btRigidBody* b = rb()) b->activate(true);
 }
-
 
 void HingeJoint::on_active_changed(bool active) {
   Physics* p = world().physics;

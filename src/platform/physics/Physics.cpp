@@ -39,7 +39,8 @@ Physics::~Physics() {
   for (HingeJoint* j : joints_) j->hinge_ = nullptr, j->registered_ = false;
   for (Collider* c : colliders_) c->registered_ = false, c->entry_ = nullptr, c->owner_ = nullptr, c->attached_ = nullptr;
   for (Rigidbody* b : bodies_) b->entry_ = nullptr, b->parts_.clear();
-  for (auto& e : entries_) lib_->world.removeCollisionObject(e->object.get());
+  for (auto& e : entries_)
+    if (e->object && e->object->getBroadphaseHandle()) lib_->world.removeCollisionObject(e->object.get());
   if (linked && world_.physics == this) world_.physics = nullptr;
 }
 
@@ -154,7 +155,7 @@ void Physics::remove(Rigidbody& b) {
   drop_joints_of(b);
   if (btRigidBody* rb = b.rb(); rb && rb->getBroadphaseHandle()) {
     b.velocity_ = gl(rb->getLinearVelocity());
-    b.angular_velocity_ = gl(rb->getAngularVelocity());
+    b.angular_velocity_ = glm::degrees(gl(rb->getAngularVelocity()));
   }
   for (Collider* c : b.parts_) c->owner_ = nullptr;
   b.parts_.clear();

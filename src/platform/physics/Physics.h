@@ -93,7 +93,6 @@ class Physics : public Module {
   void remove(HingeJoint& j);
   void teleport(Rigidbody& b);  // the body's transform was set: move the body there now
 
-
  private:
   struct Lib;  // the library objects (Entry.h)
   struct Touch {

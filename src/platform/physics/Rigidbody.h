@@ -53,7 +53,7 @@ class Rigidbody : public Component {
 
   glm::vec3 velocity() const;
   void set_velocity(glm::vec3 v);
-  glm::vec3 angular_velocity() const;  // radians per second, world axes
+  glm::vec3 angular_velocity() const;  // degrees per second about the world axes
   void set_angular_velocity(glm::vec3 w);
 
   // The simulated pose; setting it teleports the body (and its transform) at once.
@@ -67,6 +67,7 @@ class Rigidbody : public Component {
   void move_rotation(glm::quat q) { set_rotation(q); }
 
   void add_force(glm::vec3 f, ForceMode mode = ForceMode::Force);
+  // Newton metres for Force and Impulse; degrees per second (squared) for the other two.
   void add_torque(glm::vec3 t, ForceMode mode = ForceMode::Force);
   bool is_sleeping() const;
   void wake_up();

@@ -126,7 +126,6 @@ bool Device::init(std::string& error) {
   glGenVertexArrays(1, &empty_vao_);
   glBindVertexArray(sprite_vao_);
   glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxSpriteVertices * sizeof(SpriteVertex)), nullptr, GL_DYNAMIC_DRAW);
   auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
@@ -267,12 +266,8 @@ void Device::collect() {
 
 void Device::upload_instances(const std::vector<Instance>& list) {
   glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-  std::size_t bytes = list.size() * sizeof(Instance);
-  if (bytes > instance_capacity_) {
-    instance_capacity_ = std::max(bytes, instance_capacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_), nullptr, GL_DYNAMIC_DRAW);
-  }
-  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.data());
+  // Fresh storage each pass: the previous pass's draws may still be reading the old one.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data(), GL_DYNAMIC_DRAW);
 }
 
 void Device::draw_instanced(GpuMesh& m, const SubMesh& part, std::size_t first, std::size_t count) {
@@ -293,9 +288,8 @@ void Device::draw_instanced(GpuMesh& m, const SubMesh& part, std::size_t first, 
 void Device::upload_sprites(const std::vector<SpriteVertex>& verts) {
   glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
   std::size_t n = std::min(verts.size(), kMaxSpriteVertices);
-  // Orphan the old storage so the driver need not wait for last frame's draws.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxSpriteVertices * sizeof(SpriteVertex)), nullptr, GL_DYNAMIC_DRAW);
-  if (n) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(SpriteVertex)), verts.data());
+  // Fresh storage of just the size needed, so the driver need not wait for earlier draws.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(SpriteVertex)), verts.data(), GL_DYNAMIC_DRAW);
 }
 
 void Device::draw_sprites(std::size_t first, std::size_t count) {

@@ -90,7 +90,6 @@ class Device {
  private:
   bool es_;
   GLuint instance_vbo_ = 0, sprite_vao_ = 0, sprite_vbo_ = 0, empty_vao_ = 0;
-  std::size_t instance_capacity_ = 0;
   std::unordered_map<const MeshData*, GpuMesh> meshes_;
   std::shared_ptr<std::vector<unsigned>> bin_ = std::make_shared<std::vector<unsigned>>();
   std::shared_ptr<Texture> white_, dot_;

@@ -22,6 +22,7 @@ struct Run {
   std::size_t first = 0, count = 0;
   bool lit = true;
   Texture* texture = nullptr;  // nullptr: plain white
+  float size = 0;  // the largest bounding radius among its instances
 };
 
 struct Frame {

@@ -19,6 +19,7 @@ struct Item {
   int queue;
   Texture* texture;
   float depth;
+  float size;
   Instance instance;
 };
 
@@ -46,11 +47,15 @@ void to_runs(std::vector<Item>& items, Frame& f, std::vector<Run>* opaque, std::
       const Item& prev = items[static_cast<std::size_t>(&it - items.data()) - 1];
       if (last.first + last.count == at && same_batch(prev, it)) {
         ++last.count;
+        last.size = std::max(last.size, it.size);
         continue;
       }
     }
-    out->push_back({it.mesh, it.part, at, 1, it.lit, it.texture});
+    out->push_back({it.mesh, it.part, at, 1, it.lit, it.texture, it.size});
   }
+  // Big surfaces (the ground) last among the opaque ones: what stands on them is drawn first,
+  // and the depth test then skips shading the ground behind it.
+  if (opaque) std::stable_sort(opaque->begin(), opaque->end(), [](const Run& a, const Run& b) { return a.size < b.size; });
 }
 
 }  // namespace
@@ -66,6 +71,7 @@ void collect_runs(Renderer& r, Device& dev, const std::vector<MeshRenderer*>& li
     if (!gm) continue;
     const glm::mat4& model = mr->transform().world_matrix();
     float depth = glm::dot(glm::vec3(model[3]) - f.eye, f.forward);
+    float size = bounding_sphere(*mr).w;
     for (std::size_t p = 0; p < gm->parts.size(); ++p) {
       Material* m = nullptr;
       if (!mr->materials.empty()) m = mr->materials[std::min(p, mr->materials.size() - 1)].get();
@@ -77,7 +83,7 @@ void collect_runs(Renderer& r, Device& dev, const std::vector<MeshRenderer*>& li
         m->main_texture = r.texture(m->texture, mr->object().path() + "/MeshRenderer");
         m->texture_failed = !m->main_texture;
       }
-      Item it{gm, p, m->shader == Shader::Standard, m->blended(), m->render_queue, m->main_texture.get(), depth,
+      Item it{gm, p, m->shader == Shader::Standard, m->blended(), m->render_queue, m->main_texture.get(), depth, size,
               {model, m->color, glm::vec4(m->texture_offset, m->texture_scale)}};
       if (mask_value) {
         it.instance.color = glm::vec4((*mask_value)[k], 0, 0, 1);

@@ -54,6 +54,7 @@ layout(location = 0) out vec4 o_color;
 // Four filtered taps soften the edge. Two opposite ones decide most pixels (wholly lit or
 // wholly in shadow) on their own; only near an edge are the other two needed.
 float lit_fraction() {
+  return texture(u_shadow, vec3(v_light.xy * 0.001 + 0.5, 0.5));
   vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
   if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
   p.z -= 0.0015;

@@ -11,7 +11,7 @@ namespace eng {
 namespace {
 
 const char* const kObjectKeys[] = {"name", "layer", "active", "position", "rotation", "scale",
-                                   "components", "children", "template", "overrides"};
+                                   "components", "children", "template", "overrides", "index"};
 
 bool valid_template_name(const std::string& n) {
   if (n.empty() || n.size() > 128 || n == "." || n == "..") return false;
@@ -133,6 +133,10 @@ class Builder {
       const json& n = member(j, "name");
       if (!n.is_string()) ctx_.fail("name: expected a text");
       o = make(n.get<std::string>(), parent);
+    }
+    if (const json& at = member(j, "index"); !at.is_null()) {
+      if (!at.is_number_integer() || at.get<int>() < 0) ctx_.fail("index: expected a whole number, 0 or more");
+      o->set_sibling_index(at.get<std::size_t>());
     }
     std::string here = parent ? where : (o->name);
     if (parent && where.empty()) here = o->name;

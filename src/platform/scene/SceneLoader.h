@@ -6,7 +6,8 @@
 //   {"name": "Mine", "layer": 0, "active": true,
 //    "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z] or s,
 //    "components": [{"type": "Mine", "_n_kol": 3, ...}, ...],
-//    "children": [OBJECT, ...]}
+//    "children": [OBJECT, ...],
+//    "index": n (optional: the child index this object takes among its siblings)}
 // or an instance of a template, {"template": "Mine", ...} with the same keys as overrides:
 // the n-th "components" entry of a type patches the n-th component of that type on the root
 // (or adds one), "children" are appended, and "overrides": {"child/path": {keys}} patches
