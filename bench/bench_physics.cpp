@@ -1,7 +1,6 @@
 // Costs of the physics service: a busy step with overlap queries, rays on a large mesh, and our
 // frame against the bare library doing the same work on the same bodies in the same run.
 #include <benchmark/benchmark.h>
-
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
@@ -68,9 +67,10 @@ std::size_t our_frame(Scene& s) {
 
 struct BareHits : btCollisionWorld::ContactResultCallback {
   btAlignedObjectArray<const btCollisionObject*> hits;
-  btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* a, int, int, const btCollisionObjectWrapper* b, int,
-                           int) override {
-    const btCollisionObject* other = a->getCollisionObject() == query ? b->getCollisionObject() : a->getCollisionObject();
+  btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* a, int, int,
+                           const btCollisionObjectWrapper* b, int, int) override {
+    const btCollisionObject* other =
+        a->getCollisionObject() == query ? b->getCollisionObject() : a->getCollisionObject();
     if (p.getDistance() <= 0 && hits.findLinearSearch(other) == hits.size()) hits.push_back(other);
     return 0;
   }

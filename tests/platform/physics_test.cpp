@@ -1,11 +1,12 @@
 // The physics service as a level designer meets it: bodies falling and resting, trigger and
 // collision calls under the common engines' pair rules, the layer matrix, queries and the
 // errors a broken scene gets.
+#include "platform/physics/Physics.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "platform/physics/Physics.h"
 #include "support/Harness.h"
 
 using namespace eng;
@@ -84,9 +85,10 @@ TEST(PhysicsBodies, ZeroSizedCollidersStillCollide) {
       {R"({"type": "SphereCollider", "radius": 0, "center": [0, 0.1, 0]})", "[20, 1, 20]", -0.1f},  // a compound part
   };
   for (const Case& c : cases) {
-    test::Harness h(std::string(R"({"objects": [{"name": "Ground", "components": [{"type": "BoxCollider", "size": )") + c.ground_size +
-                        R"(, "center": [0, -0.5, 0]}]}, {"name": "Dot", "position": [0, 1, 0], "components": [)" + c.dot +
-                        R"(, {"type": "Rigidbody"}, {"type": "Recorder"}]}]})",
+    test::Harness h(std::string(R"({"objects": [{"name": "Ground", "components": [{"type": "BoxCollider", "size": )") +
+                        c.ground_size +
+                        R"(, "center": [0, -0.5, 0]}]}, {"name": "Dot", "position": [0, 1, 0], "components": [)" +
+                        c.dot + R"(, {"type": "Rigidbody"}, {"type": "Recorder"}]}]})",
                     register_test_types);
     ASSERT_TRUE(h.ok) << h.log();
     h.frames(120);
@@ -134,9 +136,11 @@ TEST(PhysicsBodies, VelocityDragAndFreezingActAsTheCommonEnginesDefine) {
       {R"("velocity": [2, 0, 0], "angular_velocity": [0, 90, 0], "freeze_rotation_y": true)", 2, 2, 0},
   };
   for (const Case& c : cases) {
-    test::Harness h(std::string(R"({"objects": [{"name": "Puck", "components": [{"type": "SphereCollider", "radius": 0.2},
-        {"type": "Rigidbody", "use_gravity": false, )") + c.body + "}]}]}",
-                    register_test_types);
+    test::Harness h(
+        std::string(R"({"objects": [{"name": "Puck", "components": [{"type": "SphereCollider", "radius": 0.2},
+        {"type": "Rigidbody", "use_gravity": false, )") +
+            c.body + "}]}]}",
+        register_test_types);
     ASSERT_TRUE(h.ok) << h.log();
     h.frames(60);
     GameObject* o = h.find("Puck");
@@ -191,7 +195,8 @@ TEST(PhysicsTriggers, BodyPassingThroughSendsEnterStaysExitToColliderAndBodyObje
     ASSERT_GE(calls.size(), 3u) << path;
     EXPECT_EQ(calls.front(), std::string("te:") + other) << path;
     EXPECT_EQ(calls.back(), std::string("tx:") + other) << path;
-    for (std::size_t i = 1; i + 1 < calls.size(); ++i) EXPECT_EQ(calls[i], std::string("ts:") + other) << path << " call " << i;
+    for (std::size_t i = 1; i + 1 < calls.size(); ++i)
+      EXPECT_EQ(calls[i], std::string("ts:") + other) << path << " call " << i;
     EXPECT_NEAR(static_cast<double>(calls.size() - 2), 29.0, 2.0) << path;
   }
   EXPECT_NEAR(h.find("Ball")->transform.position().z, 4.5f, 0.1f) << "a trigger does not stop the body";
@@ -205,24 +210,32 @@ TEST(PhysicsTriggers, PairRulesFollowTheCommonEngines) {
     long triggers, collisions;
   } cases[] = {
       {"static trigger, dynamic body", R"({"type": "BoxCollider", "is_trigger": true})",
-       R"({"type": "SphereCollider", "radius": 0.3}, {"type": "Rigidbody", "use_gravity": false, "velocity": [0, 0, 3]})", 1, 0},
+       R"({"type": "SphereCollider", "radius": 0.3}, {"type": "Rigidbody", "use_gravity": false, "velocity": [0, 0, 3]})",
+       1, 0},
       {"static trigger, kinematic body carried by script", R"({"type": "BoxCollider", "is_trigger": true})",
-       R"({"type": "SphereCollider", "radius": 0.3}, {"type": "Rigidbody", "is_kinematic": true}, {"type": "Mover", "_v": [0, 0, 3]})", 1, 0},
+       R"({"type": "SphereCollider", "radius": 0.3}, {"type": "Rigidbody", "is_kinematic": true}, {"type": "Mover", "_v": [0, 0, 3]})",
+       1, 0},
       {"static trigger, static collider moved by script", R"({"type": "BoxCollider", "is_trigger": true})",
        R"({"type": "SphereCollider", "radius": 0.3}, {"type": "Mover", "_v": [0, 0, 3]})", 0, 0},
-      {"kinematic trigger, kinematic body", R"({"type": "BoxCollider", "is_trigger": true}, {"type": "Rigidbody", "is_kinematic": true})",
-       R"({"type": "SphereCollider", "radius": 0.3}, {"type": "Rigidbody", "is_kinematic": true}, {"type": "Mover", "_v": [0, 0, 3]})", 1, 0},
+      {"kinematic trigger, kinematic body",
+       R"({"type": "BoxCollider", "is_trigger": true}, {"type": "Rigidbody", "is_kinematic": true})",
+       R"({"type": "SphereCollider", "radius": 0.3}, {"type": "Rigidbody", "is_kinematic": true}, {"type": "Mover", "_v": [0, 0, 3]})",
+       1, 0},
       {"static solid, kinematic body", R"({"type": "BoxCollider"})",
-       R"({"type": "SphereCollider", "radius": 0.3}, {"type": "Rigidbody", "is_kinematic": true}, {"type": "Mover", "_v": [0, 0, 3]})", 0, 0},
+       R"({"type": "SphereCollider", "radius": 0.3}, {"type": "Rigidbody", "is_kinematic": true}, {"type": "Mover", "_v": [0, 0, 3]})",
+       0, 0},
       {"kinematic solid, dynamic body", R"({"type": "BoxCollider"}, {"type": "Rigidbody", "is_kinematic": true})",
-       R"({"type": "SphereCollider", "radius": 0.3}, {"type": "Rigidbody", "use_gravity": false, "velocity": [0, 0, 3]})", 0, 1},
+       R"({"type": "SphereCollider", "radius": 0.3}, {"type": "Rigidbody", "use_gravity": false, "velocity": [0, 0, 3]})",
+       0, 1},
       {"disabled trigger", R"({"type": "BoxCollider", "is_trigger": true, "enabled": false})",
-       R"({"type": "SphereCollider", "radius": 0.3}, {"type": "Rigidbody", "use_gravity": false, "velocity": [0, 0, 3]})", 0, 0},
+       R"({"type": "SphereCollider", "radius": 0.3}, {"type": "Rigidbody", "use_gravity": false, "velocity": [0, 0, 3]})",
+       0, 0},
   };
   for (const Case& c : cases) {
     test::Harness h(std::string(R"({"objects": [{"name": "Target", "components": [)") + c.target +
                         R"(, {"type": "Recorder"}]}, {"name": "Carrier", "position": [0, 0, -2], "children": [
-                           {"name": "Mover", "components": [)" + c.mover + R"(, {"type": "Recorder"}]}]}]})",
+                           {"name": "Mover", "components": [)" +
+                        c.mover + R"(, {"type": "Recorder"}]}]}]})",
                     register_test_types);
     ASSERT_TRUE(h.ok) << c.what << "\n" << h.log();
     h.frames(90);
@@ -395,7 +408,8 @@ TEST(PhysicsQueries, OverlapsFindTriggersBodyPartsAndRespectTheTriggerFlag) {
   EXPECT_NEAR(all[0].distance, 1.5f, 0.02f);
 
   h.find("Wall")->transform.set_position({3, 0, 20});
-  EXPECT_TRUE(p.raycast({-2, 0, 0}, {1, 0, 0}, 100, kAllLayers, hit, false)) << "queries see the last step until synced";
+  EXPECT_TRUE(p.raycast({-2, 0, 0}, {1, 0, 0}, 100, kAllLayers, hit, false))
+      << "queries see the last step until synced";
   p.sync_transforms();
   EXPECT_FALSE(p.raycast({-2, 0, 0}, {1, 0, 0}, 100, kAllLayers, hit, false));
   ASSERT_TRUE(p.raycast({3, 0, 15}, {0, 0, 1}, hit)) << "a static collider follows its transform";
@@ -413,7 +427,10 @@ TEST(PhysicsQueries, RayOnATexturedQuadReturnsTheInterpolatedUv2) {
   struct Case {
     glm::vec2 xz;
     glm::vec2 uv2;
-  } cases[] = {{{10.4f, 0.4f}, {0.1f, 0.1f}}, {{13.6f, 2}, {0.9f, 0.5f}}, {{12, 3.2f}, {0.5f, 0.8f}}, {{11, 0.2f}, {0.25f, 0.05f}}};
+  } cases[] = {{{10.4f, 0.4f}, {0.1f, 0.1f}},
+               {{13.6f, 2}, {0.9f, 0.5f}},
+               {{12, 3.2f}, {0.5f, 0.8f}},
+               {{11, 0.2f}, {0.25f, 0.05f}}};
   for (auto& c : cases) {
     RayHit hit;
     ASSERT_TRUE(p.raycast({c.xz.x, 5, c.xz.y}, {0, -1, 0}, hit)) << c.xz.x << "," << c.xz.y;
@@ -438,15 +455,18 @@ TEST(PhysicsErrors, BadFieldsAreRefusedWithObjectAndFieldAndBrokenMeshesAreLogge
     std::vector<std::string> expect;
   } refused[] = {
       {R"({"type": "SphereCollider", "radius": -1})", {"Thing", "SphereCollider.radius", "radius must be 0 or more"}},
-      {R"({"type": "CapsuleCollider", "direction": 3})", {"Thing", "CapsuleCollider.direction", "must be 0 (x), 1 (y) or 2 (z)"}},
+      {R"({"type": "CapsuleCollider", "direction": 3})",
+       {"Thing", "CapsuleCollider.direction", "must be 0 (x), 1 (y) or 2 (z)"}},
       {R"({"type": "BoxCollider", "size": [1, -2, 1]})", {"Thing", "BoxCollider.size", "size must be 0 or more"}},
       {R"({"type": "Rigidbody", "mass": 0})", {"Thing", "Rigidbody.mass", "mass must be above 0"}},
       {R"({"type": "Rigidbody", "drag": "lots"})", {"Thing", "Rigidbody.drag", "expected a number"}},
   };
   for (auto& c : refused) {
-    test::Harness h(std::string(R"({"objects": [{"name": "Thing", "components": [)") + c.component + "]}]}", register_test_types);
+    test::Harness h(std::string(R"({"objects": [{"name": "Thing", "components": [)") + c.component + "]}]}",
+                    register_test_types);
     EXPECT_FALSE(h.ok) << c.component;
-    for (auto& e : c.expect) EXPECT_NE(h.log().find(e), std::string::npos) << c.component << ": " << e << "\n" << h.log();
+    for (auto& e : c.expect)
+      EXPECT_NE(h.log().find(e), std::string::npos) << c.component << ": " << e << "\n" << h.log();
   }
   struct Logged {
     const char* component;
@@ -461,8 +481,8 @@ TEST(PhysicsErrors, BadFieldsAreRefusedWithObjectAndFieldAndBrokenMeshesAreLogge
       {R"({"type": "HingeJoint"})", "HingeJoint on Level/Thing: needs a Rigidbody on the same object"},
   };
   for (auto& c : logged) {
-    test::Harness h(std::string(R"({"objects": [{"name": "Level", "children": [{"name": "Thing", "components": [)") + c.component +
-                        "]}]}]}",
+    test::Harness h(std::string(R"({"objects": [{"name": "Level", "children": [{"name": "Thing", "components": [)") +
+                        c.component + "]}]}]}",
                     register_test_types);
     ASSERT_TRUE(h.ok) << h.log();
     h.frames(3);

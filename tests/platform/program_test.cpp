@@ -27,7 +27,8 @@ const char* kScene = R"({"objects": [{"name": "Root", "position": [1, 2, 3], "ch
 TEST(Program, DumpsEveryObjectWithItsPathAndPosition) {
   std::string dir = test::temp_dir("prog");
   test::write_file(dir + "/s.json", kScene);
-  Result r = run_game(dir, "--frames 5 --scene " + dir + "/s.json --dump " + dir + "/d.json --stats " + dir + "/st.json");
+  Result r = run_game(dir, "--frames 5 --scene " + dir + "/s.json --dump " + dir + "/d.json --stats " + dir + "/st.json" +
+                               " --events " + dir + "/ev.jsonl");
   ASSERT_EQ(r.code, 0) << r.err;
   auto d = nlohmann::json::parse(test::read_file(dir + "/d.json"));
   EXPECT_EQ(d["frame"], 5);
@@ -39,6 +40,7 @@ TEST(Program, DumpsEveryObjectWithItsPathAndPosition) {
   EXPECT_EQ(st["frames"], 5);
   EXPECT_TRUE(st["phases_ms"].contains("update"));
   EXPECT_GT(st["peak_rss_mb"].get<double>(), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir + "/ev.jsonl"));
   std::filesystem::remove_all(dir);
 }
 

@@ -34,16 +34,25 @@ const std::string kView = R"(
    "components": [{"type": "Camera", "field_of_view": 60, "clear_color": [0, 0, 1, 1]}]},
   {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "kind": "directional"}]})";
 
-std::string scene(const std::string& objects) { return "{\"objects\": [" + kView + (objects.empty() ? "" : ",") + objects + "]}"; }
+struct Setup {
+  bool draw = true;   // off-screen GL; otherwise headless without a picture
+  bool loads = true;  // the scene is expected to load
+  bool view = true;   // add kView's camera and sun
+};
+
+std::string scene(const std::string& objects, bool view) {
+  std::string list = view ? kView + (objects.empty() ? "" : ",") + objects : objects;
+  return "{\"objects\": [" + list + "]}";
+}
 
 // A scene drawn off-screen; pixels are addressed from the bottom-left like screen points.
 struct Picture {
-  explicit Picture(const std::string& objects, bool draw = true, bool loads = true)
+  explicit Picture(const std::string& objects, Setup s = {})
       : cap(test::temp_dir("render")),
-        h(scene(objects), &no_game_types,
-          draw ? std::vector<std::string>{"--size", "180x370", "--capture", cap, "--capture-every", "1000000"}
-               : std::vector<std::string>{"--size", "180x370"}) {
-    EXPECT_EQ(h.ok, loads) << h.log();
+        h(scene(objects, s.view), &no_game_types,
+          s.draw ? std::vector<std::string>{"--size", "180x370", "--capture", cap, "--capture-every", "1000000"}
+                 : std::vector<std::string>{"--size", "180x370"}) {
+    EXPECT_EQ(h.ok, s.loads) << h.log();
   }
   ~Picture() { std::filesystem::remove_all(cap); }
   eng::Renderer& r() { return *h.w().render; }
@@ -102,6 +111,29 @@ TEST(RenderPicture, InstancingKeepsManyObjectsToFewDrawCalls) {
   EXPECT_EQ(p.r().stats().visible, 151);
   // Shadow and main pass, two meshes each, the sky: far from one call per object.
   EXPECT_LE(p.r().stats().draw_calls, 8);
+}
+
+TEST(RenderPicture, SunCastsACubesShadowOnTheGroundAndNotOnItself) {
+  for (bool shadows : {true, false}) {
+    SCOPED_TRACE(shadows ? "shadows on" : "shadows off");
+    Picture p(std::string(R"({"name": "Top", "position": [0, 12, 0], "rotation": [90, 0, 0],
+          "components": [{"type": "Camera", "main": true}]},
+        {"name": "Low sun", "rotation": [60, 0, 0], "components": [{"type": "Light", "kind": "directional", "shadows": )") +
+              (shadows ? "true" : "false") + R"(}]},
+        {"name": "Ground", "components": [{"type": "MeshRenderer", "mesh": "plane", "materials": [{"color": [0.5, 0.5, 0.5, 1]}]}]},
+        {"name": "Cube", "position": [0, 0.5, 0], "components": [{"type": "MeshRenderer", "mesh": "box",
+          "materials": [{"color": [0.5, 0.5, 0.5, 1]}]}]})",
+              {.view = false});
+    p.frame();
+    // The sun shines down at 60 degrees towards +z: the shadow reaches 0.58 past the cube's +z side.
+    glm::ivec4 shade = p.at(p.screen({0, 0, 0.8f})), open = p.at(p.screen({0, 0, -1.5f})), top = p.at(p.screen({0, 1, 0}));
+    if (shadows) {
+      EXPECT_LT(shade.g, open.g * 0.8) << glm::to_string(shade) << " vs " << glm::to_string(open);
+    } else {
+      EXPECT_NEAR(shade.g, open.g, 2);
+    }
+    EXPECT_NEAR(top.g, open.g, 3);  // the lit top shades like lit ground: no speckles of self-shadow
+  }
 }
 
 TEST(RenderOutline, RingsTheMarkedCubeInItsPaletteColourAndSwitchesOff) {
@@ -221,7 +253,7 @@ TEST(RenderCamera, ScreenPointsRoundTripAndRaysPassThroughThem) {
   };
   const Case cams[] = {{{0, 0, -5}, {0, 0, 0}, false}, {{3, 9, -11}, {38, -20, 5}, false}, {{0, 20, 0}, {90, 0, 0}, true}};
   const glm::vec3 points[] = {{0, 0, 0}, {1.5f, -2, 3}, {-4, 0.5f, 7}};
-  Picture p("", false);
+  Picture p("", {.draw = false});
   auto* cam = p.h.find("Cam")->find<eng::Camera>();
   for (const Case& c : cams) {
     cam->transform().set_position(c.position);
@@ -320,7 +352,7 @@ TEST(RenderTexture, DirtyRectCoversEveryEditAndLoadErrorsNameTheFile) {
 
 TEST(RenderParticles, EmitBurstsLiveTheirLifetimeAndStopEndsEmission) {
   Picture p(R"({"name": "Puff", "components": [{"type": "ParticleSystem", "play_on_awake": false, "rate": 60,
-      "lifetime": 0.5}]})", false);
+      "lifetime": 0.5}]})", {.draw = false});
   auto* ps = p.h.find("Puff")->find<eng::ParticleSystem>();
   ps->emit(5);
   p.h.frames(1);
@@ -347,7 +379,7 @@ TEST(RenderErrors, BrokenFieldsStopTheLoadNamingObjectAndValue) {
                         {R"({"type": "Light", "kind": "spot"})", "unknown light type \"spot\""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.component);
-    Picture p(std::string(R"({"name": "Broken", "components": [)") + c.component + "]}", false, false);
+    Picture p(std::string(R"({"name": "Broken", "components": [)") + c.component + "]}", {.draw = false, .loads = false});
     EXPECT_FALSE(p.h.ok);
     std::string log = p.h.log();
     EXPECT_NE(log.find(c.expect), std::string::npos) << log;

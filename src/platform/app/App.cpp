@@ -63,6 +63,7 @@ bool App::setup() {
   prefs_->open(data);
   analytics_ = std::make_unique<Analytics>(w.log);
   analytics_->open(data);
+  if (!opts_.events.empty() && !analytics_->also_write(opts_.events)) return false;
   haptics_ = std::make_unique<Haptics>();
   haptics_->open(data, w.log);
   w.prefs = prefs_.get();
@@ -112,8 +113,17 @@ bool App::setup() {
     w.log.line(std::string("scene: ") + e.what());
     return false;
   }
-  for (auto& m : modules_) m->scene_loaded();
+  modules_scene_loaded();
   return true;
+}
+
+void App::modules_scene_loaded() {
+  // A level's load time includes what the modules build from it (the navigation mesh).
+  auto t0 = std::chrono::steady_clock::now();
+  for (auto& m : modules_) m->scene_loaded();
+  if (!world_->load_times.empty())
+    world_->load_times.back().second +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 template <class Fn>
@@ -208,8 +218,7 @@ void App::frame(float real_dt) {
   timed(kScenes, [&] {
     std::size_t before = w.load_times.size();
     w.apply_scene_requests();
-    if (w.load_times.size() != before)
-      for (auto& m : modules_) m->scene_loaded();
+    if (w.load_times.size() != before) modules_scene_loaded();
   });
   double sim_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   frame_ms_.push_back(sim_ms);

@@ -41,6 +41,7 @@ class App {
   template <class Fn>
   void timed(std::size_t phase, Fn&& fn);
   void feed_script();
+  void modules_scene_loaded();
 
   Options opts_;
   RegisterFn register_game_;

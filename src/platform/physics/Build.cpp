@@ -11,7 +11,8 @@ std::unique_ptr<btCollisionShape> primitive(const Collider& c, glm::vec3 s) {
   constexpr float kMin = Physics::kMinExtent;
   switch (c.kind()) {
     case Collider::Kind::Sphere:
-      return std::make_unique<btSphereShape>(std::max(kMin, static_cast<const SphereCollider&>(c).radius() * largest(s)));
+      return std::make_unique<btSphereShape>(
+          std::max(kMin, static_cast<const SphereCollider&>(c).radius() * largest(s)));
     case Collider::Kind::Capsule: {
       auto& k = static_cast<const CapsuleCollider&>(c);
       int d = k.direction();
@@ -28,7 +29,8 @@ std::unique_ptr<btCollisionShape> primitive(const Collider& c, glm::vec3 s) {
       box->setMargin(std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})));
       return box;
     }
-    case Collider::Kind::Mesh: break;
+    case Collider::Kind::Mesh:
+      break;
   }
   return nullptr;
 }
@@ -40,9 +42,9 @@ std::unique_ptr<btCollisionShape> mesh_shape(const MeshCollider& m, glm::vec3 s,
     e.mesh_vertices.insert(e.mesh_vertices.end(), {v.x, v.y, v.z});
   }
   e.mesh_indices = m.indices();
-  e.mesh = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(e.mesh_indices.size() / 3), e.mesh_indices.data(),
-                                                        3 * static_cast<int>(sizeof(int)), static_cast<int>(m.vertices().size()),
-                                                        e.mesh_vertices.data(), 3 * static_cast<int>(sizeof(float)));
+  e.mesh = std::make_unique<btTriangleIndexVertexArray>(
+      static_cast<int>(e.mesh_indices.size() / 3), e.mesh_indices.data(), 3 * static_cast<int>(sizeof(int)),
+      static_cast<int>(m.vertices().size()), e.mesh_vertices.data(), 3 * static_cast<int>(sizeof(float)));
   // Unquantized tree nodes take four times the memory but cast rays about a third faster.
   return std::make_unique<btBvhTriangleMeshShape>(e.mesh.get(), false);
 }
@@ -91,7 +93,8 @@ void Physics::build_standalone(Collider& c, Rigidbody* attached) {
   e.shape.reset();
   e.mesh.reset();
   glm::vec3 scale = c.transform().lossy_scale();
-  e.shape = c.kind() == Collider::Kind::Mesh ? mesh_shape(static_cast<const MeshCollider&>(c), scale, e) : primitive(c, scale);
+  e.shape = c.kind() == Collider::Kind::Mesh ? mesh_shape(static_cast<const MeshCollider&>(c), scale, e)
+                                             : primitive(c, scale);
   o->setCollisionShape(e.shape.get());
   o->setUserPointer(&e);
   // Colliders that ride on a body are moved every step: the library must treat them as kinematic
@@ -169,10 +172,12 @@ void Physics::build_body(Rigidbody& b) {
   rb->setInterpolationWorldTransform(body_frame(e, pose));
   if (b.kinematic_) {
     rb->setMassProps(0, btVector3(0, 0, 0));
-    rb->setCollisionFlags((rb->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT);
+    rb->setCollisionFlags((rb->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                          btCollisionObject::CF_KINEMATIC_OBJECT);
   } else {
     rb->setMassProps(b.mass_, inertia);
-    rb->setCollisionFlags(rb->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT));
+    rb->setCollisionFlags(rb->getCollisionFlags() &
+                          ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT));
   }
   rb->updateInertiaTensor();
   rb->setLinearVelocity(b.kinematic_ ? btVector3(0, 0, 0) : bt(b.velocity_));

@@ -10,10 +10,9 @@
 // 0, 1 or 2) with FieldError, which the scene loader reports with file, object and field. A
 // broken mesh (an index out of range, a count that is not a multiple of 3) is logged with the
 // object's path when the collider is built, and that collider stays out of the simulation.
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/Object.h"
 
@@ -56,11 +55,11 @@ class Collider : public Component {
 
   bool registered_ = false;
   bool dirty_ = false;
-  Entry* entry_ = nullptr;     // set when standing on its own
+  Entry* entry_ = nullptr;      // set when standing on its own
   Rigidbody* owner_ = nullptr;  // set when a part of a body's compound shape
   Rigidbody* attached_ = nullptr;
-  unsigned version_ = 0;        // transform version last seen by the simulation
-  glm::vec3 scale_{1.0f};       // scale the shape was built with
+  unsigned version_ = 0;   // transform version last seen by the simulation
+  glm::vec3 scale_{1.0f};  // scale the shape was built with
 };
 
 class SphereCollider : public Collider {

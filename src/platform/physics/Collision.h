@@ -14,7 +14,7 @@ struct Collision {
   Rigidbody* body = nullptr;     // its body; null for a static collider
   glm::vec3 point{0.0f};         // the deepest contact, world space
   glm::vec3 normal{0.0f};
-  float depth = 0;                // penetration, metres (positive when the shapes overlap)
+  float depth = 0;  // penetration, metres (positive when the shapes overlap)
   // The other side's velocity minus this side's, as the step began (its length is the impact speed).
   glm::vec3 relative_velocity{0.0f};
 };

@@ -259,13 +259,21 @@ void Rigidbody::add_force(glm::vec3 f, ForceMode mode) {
   if (kinematic_) return;
   btRigidBody* b = rb();
   switch (mode) {
-    case ForceMode::Acceleration: f *= mass_; [[fallthrough]];
+    case ForceMode::Acceleration:
+      f *= mass_;
+      [[fallthrough]];
     case ForceMode::Force:
-      if (b) b->applyCentralForce(bt(f));
-      else pending_force_ += f;
+      if (b)
+        b->applyCentralForce(bt(f));
+      else
+        pending_force_ += f;
       break;
-    case ForceMode::Impulse: f /= mass_; [[fallthrough]];
-    case ForceMode::VelocityChange: set_velocity(velocity() + f); break;
+    case ForceMode::Impulse:
+      f /= mass_;
+      [[fallthrough]];
+    case ForceMode::VelocityChange:
+      set_velocity(velocity() + f);
+      break;
   }
   if (b) b->activate(true);
 }
@@ -275,16 +283,22 @@ void Rigidbody::add_torque(glm::vec3 t, ForceMode mode) {
   btRigidBody* b = rb();
   if (!b) {
     // Without a shape there is no inertia yet: keep forces, treat the rest as a turn rate.
-    if (mode == ForceMode::Force || mode == ForceMode::Acceleration) pending_torque_ += t;
-    else angular_velocity_ += t;
+    if (mode == ForceMode::Force || mode == ForceMode::Acceleration)
+      pending_torque_ += t;
+    else
+      angular_velocity_ += t;
     return;
   }
   switch (mode) {
-    case ForceMode::Force: b->applyTorque(bt(t)); break;
+    case ForceMode::Force:
+      b->applyTorque(bt(t));
+      break;
     case ForceMode::Acceleration:
       b->setAngularVelocity(b->getAngularVelocity() + bt(glm::radians(t)) * Time::kFixedStep * b->getAngularFactor());
       break;
-    case ForceMode::Impulse: b->applyTorqueImpulse(bt(t)); break;
+    case ForceMode::Impulse:
+      b->applyTorqueImpulse(bt(t));
+      break;
     case ForceMode::VelocityChange:
       b->setAngularVelocity(b->getAngularVelocity() + bt(glm::radians(t)) * b->getAngularFactor());
       break;

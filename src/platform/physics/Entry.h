@@ -1,11 +1,11 @@
 #pragma once
 // The library side of the physics service, shared by its source files only.
+#include <btBulletDynamicsCommon.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
-
-#include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/Physics.h"
 
@@ -21,14 +21,14 @@ struct Entry {
   std::vector<std::unique_ptr<btCollisionShape>> children;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // a btRigidBody for a body
-  Rigidbody* body = nullptr;     // the body this entry is, or moves with
-  Collider* collider = nullptr;  // set for a collider standing on its own
+  Rigidbody* body = nullptr;                  // the body this entry is, or moves with
+  Collider* collider = nullptr;               // set for a collider standing on its own
   int layer = 0;
   bool trigger = false;
-  bool dynamic = false;  // a body that is not kinematic
-  bool compound = false;  // a body whose shape is a compound of its parts (else its one part)
+  bool dynamic = false;    // a body that is not kinematic
+  bool compound = false;   // a body whose shape is a compound of its parts (else its one part)
   btVector3 com{0, 0, 0};  // a body's centre of mass in its object's frame (unscaled, unturned)
-  unsigned version = 0;  // transform version last brought in
+  unsigned version = 0;    // transform version last brought in
   std::size_t slot = 0;
 };
 

@@ -44,9 +44,15 @@ void send(const Event& ev, Collider& self, Collider& other, bool self_is_a) {
     each_listener(self, [&](Behaviour& b) {
       if (!other.simulated()) return;
       switch (ev.phase) {
-        case Phase::Enter: b.on_trigger_enter(other); break;
-        case Phase::Stay: b.on_trigger_stay(other); break;
-        case Phase::Exit: b.on_trigger_exit(other); break;
+        case Phase::Enter:
+          b.on_trigger_enter(other);
+          break;
+        case Phase::Stay:
+          b.on_trigger_stay(other);
+          break;
+        case Phase::Exit:
+          b.on_trigger_exit(other);
+          break;
       }
     });
     return;
@@ -88,8 +94,12 @@ void Physics::gather(std::vector<Touch>& out) {
     if (!c0 || !c1 || c0 == c1) continue;
     // The pair filter saw the bodies' layers; the parts of a body may sit on layers of their own.
     if (!layers_collide(c0->object().layer(), c1->object().layer())) continue;
-    Touch t{c0, c1, e0->trigger || e1->trigger, gl(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f,
-            gl(p.m_normalWorldOnB), -p.getDistance()};
+    Touch t{c0,
+            c1,
+            e0->trigger || e1->trigger,
+            gl(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f,
+            gl(p.m_normalWorldOnB),
+            -p.getDistance()};
     if (std::less<Collider*>()(c1, c0)) {
       std::swap(t.a, t.b);
       t.normal = -t.normal;
@@ -100,8 +110,9 @@ void Physics::gather(std::vector<Touch>& out) {
     if (x.a != y.a || x.b != y.b) return before(x.a, x.b, y.a, y.b);
     return x.depth > y.depth;
   });
-  out.erase(std::unique(out.begin(), out.end(), [](const Touch& x, const Touch& y) { return x.a == y.a && x.b == y.b; }),
-            out.end());
+  out.erase(
+      std::unique(out.begin(), out.end(), [](const Touch& x, const Touch& y) { return x.a == y.a && x.b == y.b; }),
+      out.end());
 }
 
 void Physics::report(std::vector<Touch>& now) {

@@ -13,7 +13,7 @@ bool Physics::Lib::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroa
   const Entry* b = entry_of(static_cast<btCollisionObject*>(p1->m_clientObject));
   if (!a || !b) return true;
   if (!a->body && !b->body) return false;  // two static colliders never report
-  if (a->body == b->body) return false;     // parts of one body
+  if (a->body == b->body) return false;    // parts of one body
   if (!a->trigger && !b->trigger && !a->dynamic && !b->dynamic) return false;
   return physics->layers_collide(a->layer, b->layer);
 }
@@ -37,7 +37,8 @@ Physics::~Physics() {
   bool linked = !bodies_.empty() || !colliders_.empty() || !joints_.empty();
   for (auto& [joint, hinge] : lib_->hinges) lib_->world.removeConstraint(hinge.get());
   for (HingeJoint* j : joints_) j->hinge_ = nullptr, j->registered_ = false;
-  for (Collider* c : colliders_) c->registered_ = false, c->entry_ = nullptr, c->owner_ = nullptr, c->attached_ = nullptr;
+  for (Collider* c : colliders_)
+    c->registered_ = false, c->entry_ = nullptr, c->owner_ = nullptr, c->attached_ = nullptr;
   for (Rigidbody* b : bodies_) b->entry_ = nullptr, b->parts_.clear();
   for (auto& e : entries_)
     if (e->object && e->object->getBroadphaseHandle()) lib_->world.removeCollisionObject(e->object.get());
@@ -76,7 +77,8 @@ void Physics::clean_all_pairs() {
   // Pairs are only filtered when they form; drop them all so the matrix takes effect at once.
   auto* cache = lib_->broadphase.getOverlappingPairCache();
   for (auto& e : entries_)
-    if (auto* proxy = e->object ? e->object->getBroadphaseHandle() : nullptr) cache->cleanProxyFromPairs(proxy, &lib_->dispatcher);
+    if (auto* proxy = e->object ? e->object->getBroadphaseHandle() : nullptr)
+      cache->cleanProxyFromPairs(proxy, &lib_->dispatcher);
 }
 
 void Physics::complain(const Component& c, const std::string& what) {

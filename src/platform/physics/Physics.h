@@ -12,11 +12,10 @@
 // Errors: nothing here throws during a frame. A collider that cannot be built (a broken mesh)
 // or a joint without its body is logged once with the object's path and left out.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <utility>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/app/Module.h"
 #include "platform/physics/Collider.h"
@@ -38,16 +37,16 @@ struct RayHit {
   glm::vec3 point{0.0f};
   glm::vec3 normal{0.0f};
   float distance = 0;
-  int triangle = -1;       // MeshCollider: the triangle hit
-  glm::vec2 uv2{0.0f};     // MeshCollider with uv2: interpolated at the hit
+  int triangle = -1;    // MeshCollider: the triangle hit
+  glm::vec2 uv2{0.0f};  // MeshCollider with uv2: interpolated at the hit
 };
 
 class Physics : public Module {
  public:
-  static constexpr float kMinExtent = 1e-3f;         // smallest radius, height or half size
-  static constexpr float kMaxRayDistance = 1e4f;     // rays longer than this are cut
-  static constexpr float kTouchDistance = 0.02f;     // contact gap that still counts as touching
-  static constexpr float kThinBody = 0.05f;  // bodies with a half size below this are always swept
+  static constexpr float kMinExtent = 1e-3f;      // smallest radius, height or half size
+  static constexpr float kMaxRayDistance = 1e4f;  // rays longer than this are cut
+  static constexpr float kTouchDistance = 0.02f;  // contact gap that still counts as touching
+  static constexpr float kThinBody = 0.05f;       // bodies with a half size below this are always swept
 
   explicit Physics(World& world);
   ~Physics() override;
@@ -64,8 +63,8 @@ class Physics : public Module {
   // Colliders overlapping the shape, each once, in no set order.
   std::vector<Collider*> overlap_sphere(glm::vec3 center, float radius, std::uint32_t layer_mask = kAllLayers,
                                         bool query_triggers = true);
-  std::vector<Collider*> overlap_capsule(glm::vec3 p0, glm::vec3 p1, float radius, std::uint32_t layer_mask = kAllLayers,
-                                         bool query_triggers = true);
+  std::vector<Collider*> overlap_capsule(glm::vec3 p0, glm::vec3 p1, float radius,
+                                         std::uint32_t layer_mask = kAllLayers, bool query_triggers = true);
   // The first collider along the ray from `origin` in direction `dir` within `max_dist`.
   bool raycast(glm::vec3 origin, glm::vec3 dir, float max_dist, std::uint32_t layer_mask, RayHit& hit,
                bool query_triggers = true);

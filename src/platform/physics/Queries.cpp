@@ -42,7 +42,8 @@ void each_shape(const std::vector<Entry*>& list, Fn&& fn) {
     }
     auto* compound = static_cast<const btCompoundShape*>(e->shape.get());
     for (int i = 0; i < compound->getNumChildShapes(); ++i)
-      if (Collider* c = collider_of(e, i)) fn(*c, *compound->getChildShape(i), pose * compound->getChildTransform(i), *e);
+      if (Collider* c = collider_of(e, i))
+        fn(*c, *compound->getChildShape(i), pose * compound->getChildTransform(i), *e);
   }
 }
 
@@ -62,8 +63,8 @@ void capsule_ends(const btCapsuleShape& s, const btTransform& pose, btVector3& a
 
 struct AnyContact : btCollisionWorld::ContactResultCallback {
   bool hit = false;
-  btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*, int,
-                           int) override {
+  btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
     if (p.getDistance() <= 0) hit = true;
     return 0;
   }
@@ -82,7 +83,8 @@ bool convex_touch(const btConvexShape& a, const btTransform& ta, const btConvexS
 }
 
 // The query shape against any collider shape; `query` is the query as a library object.
-bool touches(btCollisionWorld& world, btCollisionObject& query, const btCollisionShape& shape, const btTransform& pose, Entry& e) {
+bool touches(btCollisionWorld& world, btCollisionObject& query, const btCollisionShape& shape, const btTransform& pose,
+             Entry& e) {
   if (shape.isConvex())
     return convex_touch(*static_cast<const btConvexShape*>(query.getCollisionShape()), query.getWorldTransform(),
                         static_cast<const btConvexShape&>(shape), pose);
@@ -91,7 +93,8 @@ bool touches(btCollisionWorld& world, btCollisionObject& query, const btCollisio
   return cb.hit;
 }
 
-bool sphere_touch(const btVector3& c, btScalar r, const btCollisionShape& shape, const btTransform& pose, bool& handled) {
+bool sphere_touch(const btVector3& c, btScalar r, const btCollisionShape& shape, const btTransform& pose,
+                  bool& handled) {
   handled = true;
   switch (shape.getShapeType()) {
     case SPHERE_SHAPE_PROXYTYPE: {
@@ -112,7 +115,9 @@ bool sphere_touch(const btVector3& c, btScalar r, const btCollisionShape& shape,
       btScalar sum = r + cap.getRadius();
       return (c - closest_on_segment(c, a, b)).length2() <= sum * sum;
     }
-    default: handled = false; return false;
+    default:
+      handled = false;
+      return false;
   }
 }
 
@@ -145,7 +150,8 @@ std::vector<Collider*> Physics::overlap_sphere(glm::vec3 center, float radius, s
   return out;
 }
 
-std::vector<Collider*> Physics::overlap_capsule(glm::vec3 p0, glm::vec3 p1, float radius, std::uint32_t mask, bool triggers) {
+std::vector<Collider*> Physics::overlap_capsule(glm::vec3 p0, glm::vec3 p1, float radius, std::uint32_t mask,
+                                                bool triggers) {
   glm::vec3 axis = p1 - p0;
   float length = glm::length(axis);
   if (!(length > kMinExtent)) return overlap_sphere((p0 + p1) * 0.5f, radius, mask, triggers);
@@ -165,8 +171,9 @@ std::vector<Collider*> Physics::overlap_capsule(glm::vec3 p0, glm::vec3 p1, floa
   btVector3 dir = (b - a) / length;
   btVector3 y(0, 1, 0);
   btVector3 turn_axis = y.cross(dir);
-  btQuaternion turn = turn_axis.length2() > 1e-12f ? btQuaternion(turn_axis.normalized(), y.angle(dir))
-                                                   : (dir.y() > 0 ? btQuaternion::getIdentity() : btQuaternion(btVector3(1, 0, 0), SIMD_PI));
+  btQuaternion turn = turn_axis.length2() > 1e-12f
+                          ? btQuaternion(turn_axis.normalized(), y.angle(dir))
+                          : (dir.y() > 0 ? btQuaternion::getIdentity() : btQuaternion(btVector3(1, 0, 0), SIMD_PI));
   query.setWorldTransform(btTransform(turn, (a + b) * 0.5f));
   each_shape(found.list, [&](Collider& col, const btCollisionShape& s, const btTransform& pose, Entry& e) {
     if (!passes(col, mask, triggers)) return;
@@ -207,7 +214,8 @@ struct RayHits : btCollisionWorld::RayResultCallback {
     Collider* c = collider_of(e, e && e->collider ? 0 : index);
     if (!c || !passes(*c, mask, triggers)) return m_closestHitFraction;
     if (!all && best.collider && r.m_hitFraction >= best.fraction) return m_closestHitFraction;
-    btVector3 n = normal_in_world ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btVector3 n =
+        normal_in_world ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     Hit h{c, r.m_collisionObject, r.m_hitFraction, n.normalized(), e->collider ? index : -1};
     if (all) {
       hits.push_back(h);
@@ -220,7 +228,7 @@ struct RayHits : btCollisionWorld::RayResultCallback {
   }
   std::uint32_t mask;
   bool triggers, all;
-  Hit best{};               // the nearest, when not collecting all
+  Hit best{};             // the nearest, when not collecting all
   std::vector<Hit> hits;  // every hit, when collecting all
 };
 
@@ -268,7 +276,8 @@ bool Physics::raycast(glm::vec3 origin, glm::vec3 dir, float max_dist, std::uint
   return true;
 }
 
-std::vector<RayHit> Physics::raycast_all(glm::vec3 origin, glm::vec3 dir, float max_dist, std::uint32_t mask, bool triggers) {
+std::vector<RayHit> Physics::raycast_all(glm::vec3 origin, glm::vec3 dir, float max_dist, std::uint32_t mask,
+                                         bool triggers) {
   refresh();
   std::vector<RayHit> out;
   glm::vec3 d = safe_normalize(dir);
@@ -276,7 +285,8 @@ std::vector<RayHit> Physics::raycast_all(glm::vec3 origin, glm::vec3 dir, float 
   float length = std::min(max_dist, kMaxRayDistance);
   RayHits cb(mask, triggers, true);
   lib_->world.rayTest(bt(origin), bt(origin + d * length), cb);
-  std::sort(cb.hits.begin(), cb.hits.end(), [](const RayHits::Hit& x, const RayHits::Hit& y) { return x.fraction < y.fraction; });
+  std::sort(cb.hits.begin(), cb.hits.end(),
+            [](const RayHits::Hit& x, const RayHits::Hit& y) { return x.fraction < y.fraction; });
   // A mesh is hit once per triangle crossed; keep its nearest hit only.
   std::vector<RayHits::Hit> nearest;
   for (const auto& h : cb.hits)

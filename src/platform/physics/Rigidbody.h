@@ -7,10 +7,9 @@
 //
 // Errors: a mass that is not above 0 or a negative drag is refused with FieldError (the scene
 // loader reports it with file, object and field).
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 #include "platform/core/Object.h"
 
@@ -103,8 +102,8 @@ class Rigidbody : public Component {
 
   Entry* entry_ = nullptr;
   bool dirty_ = false;
-  std::vector<Collider*> parts_;  // compound children, in child order
-  glm::vec3 step_velocity_{0.0f};  // velocity as the current step began
+  std::vector<Collider*> parts_;              // compound children, in child order
+  glm::vec3 step_velocity_{0.0f};             // velocity as the current step began
   glm::vec3 prev_pos_{0.0f}, cur_pos_{0.0f};  // the last two stepped poses (interpolation)
   glm::quat prev_rot_{1, 0, 0, 0}, cur_rot_{1, 0, 0, 0};
 };

@@ -15,10 +15,10 @@ glm::mat4 Camera::view() const {
   return glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * glm::inverse(placed);
 }
 
-glm::mat4 Camera::projection() const {
+glm::mat4 Camera::projection_to(float far) const {
   glm::vec2 s = screen();
   float aspect = s.y > 0 ? s.x / s.y : 1;
-  float n = std::max(near_plane, 1e-4f), f = std::max(far_plane, n + 1e-3f);
+  float n = std::max(near_plane, 1e-4f), f = std::max(std::min(far, far_plane), n + 1e-3f);
   if (orthographic) {
     float h = orthographic_size, w = h * aspect;
     return glm::ortho(-w, w, -h, h, n, f);

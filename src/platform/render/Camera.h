@@ -31,7 +31,9 @@ class Camera : public Behaviour {
 
   glm::vec2 screen() const;
   glm::mat4 view() const;
-  glm::mat4 projection() const;
+  glm::mat4 projection() const { return projection_to(far_plane); }
+  // The projection with its far plane pulled in to `far` (what shadows are made for).
+  glm::mat4 projection_to(float far) const;
   glm::mat4 view_projection() const { return projection() * view(); }
   glm::vec3 world_to_screen(glm::vec3 world) const;
   glm::vec3 screen_to_world(glm::vec3 pixel_and_depth) const;

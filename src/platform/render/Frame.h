@@ -28,13 +28,13 @@ struct Run {
 struct Frame {
   glm::mat4 view{1}, projection{1}, view_projection{1};
   glm::vec3 eye{0}, forward{0, 0, 1}, right{1, 0, 0}, up{0, 1, 0};
-  float near_plane = 0.3f, far_plane = 1000;
+  float far_plane = 1000;
   std::vector<MeshRenderer*> visible;
 
   Light* sun = nullptr;
   bool shadows = false;
   glm::mat4 light_view_projection{1};
-  float shadow_texel = 0;
+  glm::mat4 shadow_view{1};  // the camera's view volume cut at the shadow distance
 
   std::vector<Instance> instances;
   std::vector<Run> opaque, blended;
@@ -50,6 +50,9 @@ void collect_runs(Renderer& r, Device& dev, const std::vector<MeshRenderer*>& li
 
 // Whether a sphere reaches into the volume a view-projection matrix sees.
 bool sphere_in_view(const glm::mat4& view_projection, glm::vec3 center, float radius);
+// Whether a sphere moving along `dir` from where it is could enter the volume: a caster whose
+// shadow may fall into view.
+bool swept_sphere_in_view(const glm::mat4& view_projection, glm::vec3 center, float radius, glm::vec3 dir);
 // A renderer's mesh bounds in world space, as a sphere (centre, radius); it must have a mesh.
 glm::vec4 bounding_sphere(const MeshRenderer& r);
 

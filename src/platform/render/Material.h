@@ -24,6 +24,7 @@ class Material {
  public:
   static constexpr int kOpaqueQueue = 2000;
   static constexpr int kTransparentQueue = 3000;
+  static constexpr int kBlendedFromQueue = 2500;  // queues from here on draw blended
 
   static std::shared_ptr<Material> create(const std::string& shader_name);
   static bool find_shader(const std::string& name, Shader& out);
@@ -40,7 +41,7 @@ class Material {
   bool transparent = false;
 
   // Drawn in the transparent pass, after every opaque surface, back to front.
-  bool blended() const { return transparent || render_queue >= 2500 || shader == Shader::Text; }
+  bool blended() const { return transparent || render_queue >= kBlendedFromQueue || shader == Shader::Text; }
   bool texture_failed = false;  // the named file could not be read (logged once)
 };
 

@@ -35,7 +35,8 @@ void to_runs(std::vector<Item>& items, Frame& f, std::vector<Run>* opaque, std::
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.part != b.part) return a.part < b.part;
     if (a.lit != b.lit) return a.lit;
-    return a.texture < b.texture;
+    if (a.texture != b.texture) return a.texture < b.texture;
+    return a.depth < b.depth;  // near first, so the depth test spares shading what is hidden
   });
   for (const Item& it : items) {
     std::vector<Run>* out = it.blended ? blended : opaque;
@@ -106,12 +107,15 @@ void Renderer::gather(Frame& f) {
 }
 
 void Renderer::draw_shadow(Frame& f) {
-  f.light_view_projection = fit_shadow(f, f.sun->transform().forward(), kShadowDistance, kShadowMapSize);
+  glm::vec3 light_dir = f.sun->transform().forward();
+  f.light_view_projection = fit_shadow(f, light_dir, kShadowDistance, kShadowMapSize);
   std::vector<MeshRenderer*> casters;
   for (MeshRenderer* r : meshes.items())
     if (r->cast_shadows && r->mesh_data() && r->active_and_enabled()) {
       glm::vec4 s = bounding_sphere(*r);
-      if (sphere_in_view(f.light_view_projection, glm::vec3(s), s.w)) casters.push_back(r);
+      if (sphere_in_view(f.light_view_projection, glm::vec3(s), s.w) &&
+          swept_sphere_in_view(f.shadow_view, glm::vec3(s), s.w, light_dir))
+        casters.push_back(r);
     }
   f.instances.clear();
   std::vector<Run> runs;
@@ -121,15 +125,22 @@ void Renderer::draw_shadow(Frame& f) {
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glDisable(GL_CULL_FACE);
+  // Only the faces turned away from the light go into the map: half the triangles, no acne on
+  // the lit side, and a ground that cannot shade anything costs nothing. (The light's view
+  // does not mirror, so front faces wind counter-clockwise here.)
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  glCullFace(GL_FRONT);
   glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 3.0f);
+  glPolygonOffset(1.0f, 2.0f);
   device_->upload_instances(f.instances);
   Program& p = device_->flat_program;
   p.use();
   glUniformMatrix4fv(p.loc("u_view_proj"), 1, GL_FALSE, &f.light_view_projection[0][0]);
   for (Run& run : runs) device_->draw_instanced(*run.mesh, run.mesh->parts[run.part], run.first, run.count);
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
 }
 
 void Renderer::draw_meshes(Frame& f, bool blended) {
@@ -162,8 +173,6 @@ void Renderer::draw_meshes(Frame& f, bool blended) {
   glUniform3fv(p.loc("u_light_color"), 1, &light_color.x);
   glUniform1i(p.loc("u_shadows"), f.shadows ? 1 : 0);
   glUniform1f(p.loc("u_shadow_strength"), f.sun ? f.sun->shadow_strength : 0);
-  glm::vec2 texel(1.0f / kShadowMapSize);
-  glUniform2fv(p.loc("u_shadow_texel"), 1, &texel.x);
   // The nearest point lights to the camera.
   std::vector<std::pair<float, Light*>> points;
   for (Light* l : lights.items())

@@ -29,7 +29,8 @@ class OutlineEffect : public Behaviour {
  public:
   static constexpr std::size_t kMaxPalette = 8;
   std::vector<glm::vec4> palette{{1, 0.85f, 0.1f, 1}, {0.2f, 0.9f, 0.3f, 1}, {1, 0.25f, 0.2f, 1}, {0.3f, 0.6f, 1, 1}};
-  float width = 4;  // pixels at a 1480-pixel-high screen; scaled with the screen
+  static constexpr float kWidthScreenHeight = 1480;
+  float width = 4;  // pixels on a screen kWidthScreenHeight high; scaled with the screen
 
  protected:
   void on_attach() override;

@@ -36,7 +36,7 @@ void Renderer::draw_outline(Frame& f) {
   }
   if (!any_mark) return;
   // Only the screen box around the marks can get a ring; the ring pass is costly per pixel.
-  float width = std::max(1.0f, fx->width * static_cast<float>(size_.y) / 1480.0f);
+  float width = std::max(1.0f, fx->width * static_cast<float>(size_.y) / OutlineEffect::kWidthScreenHeight);
   glm::vec2 lo(1e30f), hi(-1e30f);
   bool whole = false;
   for (std::size_t i = 0; i < marked.size() && !whole; ++i) {

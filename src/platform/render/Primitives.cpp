@@ -9,9 +9,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 // Low-poly on purpose: few enough faces that each one reads as a facet.
-constexpr int kRoundSegments = 16;
-constexpr int kSphereRings = 10;
-constexpr int kCapRings = 4;
+constexpr int kRoundSegments = 12;
+constexpr int kSphereRings = 8;
+constexpr int kCapRings = 3;
 
 // Corners (-u-v), (+u-v), (+u+v), (-u+v); u is the viewer's right and v up on the face, so
 // textures read the right way round from the front.

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/app/Options.h"
@@ -20,25 +19,6 @@
 
 namespace eng {
 
-bool sphere_in_view(const glm::mat4& vp, glm::vec3 c, float r) {
-  // Planes of the view volume, from the rows of the matrix.
-  glm::mat4 m = glm::transpose(vp);
-  const glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
-  for (const glm::vec4& p : planes) {
-    float len = glm::length(glm::vec3(p));
-    if (glm::dot(glm::vec3(p), c) + p.w < -r * len) return false;
-  }
-  return true;
-}
-
-glm::vec4 bounding_sphere(const MeshRenderer& r) {
-  const MeshData& d = *r.mesh_data();
-  const glm::mat4& m = r.transform().world_matrix();
-  glm::vec3 c = glm::vec3(m * glm::vec4(d.center(), 1));
-  float s = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
-  return {c, d.radius() * s};
-}
-
 namespace {
 
 constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -53,6 +33,9 @@ Renderer::Renderer(World& world, const Options& opts, Window* window)
   if (window_ && !window_->open()) window_ = nullptr;
   bool want = window_ || !capture_dir_.empty();
   if (want && !open_device()) {
+    main_.reset();
+    mask_.reset();
+    shadow_.reset();
     device_.reset();
     offscreen_.reset();
   }
@@ -215,8 +198,8 @@ void Renderer::draw() {
     f.forward = cam->transform().forward();
     f.right = cam->transform().right();
     f.up = cam->transform().up();
-    f.near_plane = cam->near_plane;
     f.far_plane = cam->far_plane;
+    f.shadow_view = cam->projection_to(kShadowDistance) * f.view;
     cull(*cam, f);
   }
   if (!device_) return;

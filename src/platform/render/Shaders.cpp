@@ -37,7 +37,6 @@ uniform int u_textured;
 uniform int u_lit;
 uniform int u_shadows;
 uniform float u_shadow_strength;
-uniform vec2 u_shadow_texel;
 uniform vec3 u_light_dir;
 uniform vec3 u_light_color;
 uniform vec3 u_sky;
@@ -51,20 +50,12 @@ flat in vec4 v_color;
 in vec4 v_light;
 layout(location = 0) out vec4 o_color;
 
-// Four filtered taps soften the edge. Two opposite ones decide most pixels (wholly lit or
-// wholly in shadow) on their own; only near an edge are the other two needed.
+// One filtered tap (the sampler compares the four nearest texels and blends them) keeps the
+// edge soft; every further tap costs a full-screen pass on a software rasteriser.
 float lit_fraction() {
-  return texture(u_shadow, vec3(v_light.xy * 0.001 + 0.5, 0.5));
   vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
   if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
-  p.z -= 0.0015;
-  vec2 d = u_shadow_texel * 1.5;
-  float a = texture(u_shadow, vec3(p.xy - d, p.z));
-  float b = texture(u_shadow, vec3(p.xy + d, p.z));
-  if (a + b <= 0.0 || a + b >= 2.0) return a * 0.5 + b * 0.5;
-  float c = texture(u_shadow, vec3(p.xy + vec2(d.x, -d.y), p.z));
-  float e = texture(u_shadow, vec3(p.xy + vec2(-d.x, d.y), p.z));
-  return (a + b + c + e) * 0.25;
+  return texture(u_shadow, vec3(p.xy, p.z - 0.001));
 }
 
 void main() {

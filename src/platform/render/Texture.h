@@ -17,6 +17,7 @@ using Rgba8 = glm::u8vec4;
 
 class Texture {
  public:
+  // Starts opaque white; sizes below 1 become 1.
   Texture(int width, int height, std::string name = {});
   static std::shared_ptr<Texture> load(const std::string& path, std::string& error);
 
@@ -36,7 +37,8 @@ class Texture {
   std::uint8_t* mutable_pixels() { return pixels_.data(); }
   void touch(int x, int y, int w, int h);
 
-  // Smoothing when sampled (linear) or nearest pixel; repeat or clamp at the edges.
+  // Smoothing when sampled (linear) or nearest pixel; repeat or clamp at the edges. Read when
+  // the texture first goes up (or changes size).
   bool linear = true;
   bool repeat = true;
 

@@ -24,6 +24,7 @@ std::string shown(const std::string& s) {
 }  // namespace
 
 Analytics::~Analytics() {
+  if (copy_) std::fclose(copy_);
   if (file_) std::fclose(file_);
 }
 
@@ -39,9 +40,16 @@ bool Analytics::open(const std::string& dir) {
   return true;
 }
 
+bool Analytics::also_write(const std::string& path) {
+  if (copy_) std::fclose(copy_);
+  copy_ = std::fopen(path.c_str(), "w");
+  if (!copy_) log_.line("analytics: cannot write " + path + " (" + std::strerror(errno) + ")");
+  return copy_ != nullptr;
+}
+
 void Analytics::track(const std::string& id, double value, long frame, double time) {
   ids_.push_back(id);
-  if (!file_) return;
+  if (!file_ && !copy_) return;
 
   // Field order is kept so the file reads the same way the call does.
   nlohmann::ordered_json event;
@@ -69,6 +77,11 @@ void Analytics::track(const std::string& id, double value, long frame, double ti
   }
   text += '\n';
 
+  if (copy_) {
+    std::fwrite(text.data(), 1, text.size(), copy_);
+    std::fflush(copy_);
+  }
+  if (!file_) return;
   bool ok = std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fflush(file_) == 0;
   // One line when writing starts failing and none per event after, or a full disk floods the log.
   if (!ok && !failing_) log_.line("analytics: cannot write " + path_ + " (" + std::strerror(errno) + ")");

@@ -22,6 +22,8 @@ class Analytics {
 
   // Returns false when the file cannot be opened; events are then kept in memory only.
   bool open(const std::string& dir);
+  // Also writes every event to `path` (the program's --events option); false when it cannot.
+  bool also_write(const std::string& path);
   void track(const std::string& id, double value, long frame, double time);
   const std::vector<std::string>& ids() const { return ids_; }
 
@@ -29,6 +31,7 @@ class Analytics {
   Log& log_;
   std::string path_;
   std::FILE* file_ = nullptr;
+  std::FILE* copy_ = nullptr;
   bool failing_ = false;
   std::vector<std::string> ids_;
 };
