@@ -28,16 +28,6 @@ std::shared_ptr<Texture> Texture::load(const std::string& path, std::string& err
   return t;
 }
 
-void Texture::set_pixel(int x, int y, Rgba8 c) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
-  p[0] = c.r;
-  p[1] = c.g;
-  p[2] = c.b;
-  p[3] = c.a;
-  touch(x, y, 1, 1);
-}
-
 void Texture::set_pixel(int x, int y, glm::vec4 c) {
   glm::vec4 v = glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f;
   set_pixel(x, y, Rgba8(v));
@@ -65,15 +55,8 @@ void Texture::touch(int x, int y, int w, int h) {
   int x0 = std::max(x, 0), y0 = std::max(y, 0);
   int x1 = std::min(x + w, width_), y1 = std::min(y + h, height_);
   if (x1 <= x0 || y1 <= y0) return;
-  if (dirty_.w == 0) {
-    dirty_ = {x0, y0, x1 - x0, y1 - y0};
-    return;
-  }
-  int dx1 = std::max(dirty_.x + dirty_.w, x1), dy1 = std::max(dirty_.y + dirty_.h, y1);
-  dirty_.x = std::min(dirty_.x, x0);
-  dirty_.y = std::min(dirty_.y, y0);
-  dirty_.w = dx1 - dirty_.x;
-  dirty_.h = dy1 - dirty_.y;
+  lo_ = glm::min(lo_, glm::ivec2(x0, y0));
+  hi_ = glm::max(hi_, glm::ivec2(x1, y1));
 }
 
 }  // namespace eng

@@ -27,7 +27,19 @@ class Texture {
   // Row 0 is the top of the image, as in the file; texture coordinate v = 0 is its bottom row.
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
 
-  void set_pixel(int x, int y, Rgba8 c);
+  // Inline: brushes call it for every pixel they paint.
+  void set_pixel(int x, int y, Rgba8 c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = c.a;
+    if (x < lo_.x) lo_.x = x;
+    if (y < lo_.y) lo_.y = y;
+    if (x >= hi_.x) hi_.x = x + 1;
+    if (y >= hi_.y) hi_.y = y + 1;
+  }
   void set_pixel(int x, int y, glm::vec4 c);
   Rgba8 get_pixel(int x, int y) const;
   glm::vec4 get_color(int x, int y) const;
@@ -44,8 +56,14 @@ class Texture {
 
   // Dirty rectangle since the last upload: empty when w == 0.
   struct Rect { int x = 0, y = 0, w = 0, h = 0; };
-  const Rect& dirty() const { return dirty_; }
-  void clear_dirty() { dirty_ = {}; }
+  Rect dirty() const {
+    if (hi_.x <= lo_.x || hi_.y <= lo_.y) return {};
+    return {lo_.x, lo_.y, hi_.x - lo_.x, hi_.y - lo_.y};
+  }
+  void clear_dirty() {
+    lo_ = glm::ivec2(INT32_MAX);
+    hi_ = glm::ivec2(INT32_MIN);
+  }
 
   // The GPU copy, kept by the renderer that uploaded it. A texture may outlive that renderer:
   // the name then goes back through `bin` (or is forgotten if the renderer is gone).
@@ -65,7 +83,8 @@ class Texture {
  private:
   int width_, height_;
   std::vector<std::uint8_t> pixels_;
-  Rect dirty_;
+  // The dirty rectangle as its corners, cheap to widen one pixel at a time.
+  glm::ivec2 lo_{INT32_MAX}, hi_{INT32_MIN};
 };
 
 }  // namespace eng
