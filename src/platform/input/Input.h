@@ -15,7 +15,7 @@ struct Input {
   bool held = false;
   bool pressed = false;   // went down this frame
   bool released = false;  // went up this frame
-  bool pointer_on_ui = false;  // this frame's press landed on an interface element
+  bool pointer_on_ui = false;  // the current press began on an interface element (true until its release)
   std::set<std::string> keys;  // pressed this frame, named as SDL names them ("P", "N", "3")
 
   bool key(const std::string& name) const { return keys.count(name) != 0; }
