@@ -13,6 +13,7 @@ struct Probe : Behaviour {
   int _n_count = 0;
   float _n_speed = 0;
   Ref<GameObject> _trn_Target;
+  glm::quat _q_Turn{1, 0, 0, 0};
   std::string tag;
 };
 
@@ -21,7 +22,7 @@ struct Lid : Behaviour {
 };
 
 void register_test_types(Registry& reg) {
-  reg.add<Probe>("Linker").field("_n_count", &Probe::_n_count).field("_n_speed", &Probe::_n_speed).field("_trn_Target", &Probe::_trn_Target);
+  reg.add<Probe>("Linker").field("_n_count", &Probe::_n_count).field("_n_speed", &Probe::_n_speed).field("_trn_Target", &Probe::_trn_Target).field("_q_Turn", &Probe::_q_Turn);
   reg.add<Lid>("Recorder").field("tag", &Lid::tag);
 }
 
@@ -114,4 +115,15 @@ TEST(Scenes, LevelsSwapWithinOneFrameAndNewObjectsJoinTheLevel) {
   EXPECT_EQ(w.find_path("x"), nullptr);
   EXPECT_NE(w.find_path("Boot"), nullptr);
   EXPECT_EQ(w.scenes().size(), 2u);
+}
+
+TEST(Scenes, RotationFieldsReadAndWriteAsEulerDegrees) {
+  test::Harness h(R"({"objects": [{"name": "A", "components": [{"type": "Linker", "_q_Turn": [0, 90, 0]}]}]})",
+                  register_test_types, {"--assets", kAssets});
+  ASSERT_TRUE(h.ok) << h.log();
+  auto* p = h.find("A")->find<Probe>();
+  glm::vec3 f = p->_q_Turn * glm::vec3(0, 0, 1);
+  EXPECT_NEAR(f.x, 1, 1e-5);
+  json d = dump_world(h.w());
+  EXPECT_NEAR(d["objects"][0]["components"]["Linker"]["_q_Turn"][1].get<float>(), 90, 1e-3);
 }
