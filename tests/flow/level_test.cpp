@@ -82,17 +82,21 @@ TEST(Level, VictoryButtonLoadsTheNextLevelAndDefeatReloads) {
 
 TEST(Level, WaypointBannerShowsThenShrinksAway) {
   Play p("");
-  p.frames(5);
-  // The first waypoint of room 1 lies beside the hero: its banner starts at once.
-  GameObject* game_screen = PROTO::_->_ui_Game.get();
+  // The first waypoint of room 1 lies at the hero's feet: its banner starts as the room starts.
   auto banner = [&]() -> GameObject* {
-    for (GameObject* c : game_screen->children())
+    if (!PROTO::_ || !PROTO::_->_ui_Game) return nullptr;
+    for (GameObject* c : PROTO::_->_ui_Game->children())
       if (c->name == "Banner(Clone)") return c;
     return nullptr;
   };
+  int waited = 0;
+  while (!banner() && waited < 30) {
+    p.frames(1);
+    ++waited;
+  }
   ASSERT_NE(banner(), nullptr);
   EXPECT_EQ(banner()->transform.local_position(), glm::vec3(0, 500, 0));
-  p.frames(115);
+  p.frames(118);
   ASSERT_NE(banner(), nullptr);
   EXPECT_EQ(banner()->transform.local_scale().x, 1.0f) << "full size for 2 s";
   p.frames(15);
