@@ -111,6 +111,11 @@ ZIG = curve([[0, 0, 0, 0], [0.25, 1, 0, 0], [0.75, -1, 0, 0], [1, 0, 0, 0]])
 FLY = curve([[0, 0, 0, 0], [1, 1, 1.5, 1.5]])
 
 
+# Ring icons by index: 1 printers, 2 pick-ups, 5 purchase points, 7 mines, 8 the other stations.
+USE_ICONS = ["icon_hand.png", "icon_coin.png", "icon_hand.png", "icon_hand.png", "icon_hand.png", "icon_coin.png",
+             "icon_hand.png", "icon_pick.png", "icon_gear.png"]
+
+
 def hub(theme):
     sounds = ["Sound_click"] * 12
     sounds[5], sounds[7], sounds[8], sounds[11] = "Sound_pop", "Sound_build", "Sound_coin", "Sound_pop"
@@ -125,16 +130,18 @@ def hub(theme):
                           "_pref_Sms_Jewl": {"template": "SmsBubble"},
                           "_pref_Hp": {"template": "HpBar"},
                           "_pref_Use": {"template": "UseRing"},
-                          "_tx_Use_S": ["icon_hand.png", "icon_pick.png", "icon_gear.png", "icon_coin.png"],
+                          "_tx_Use_S": USE_ICONS,
                           "_many": theme["money"]}])
 
 
 def room(index, theme, hints):
     x = STEP * (index - 1)
-    gate = obj("Gate", [], [
-        obj("Barrier", [mesh("box", theme["gate"])], position=[0, 1.2, 0], scale=[0.3, 2.4, 6]),
+    # Children by index: 0 the barrier (opened when the room closes), 3 the sign (off once used).
+    gate = obj("Gate", [{"type": "Next"}], [
+        obj("Barrier", [mesh("box", theme["gate"][:3] + [0.55], transparent=True)], position=[0, 1.2, 0], scale=[0.3, 2.4, 6]),
         obj("PostL", [mesh("box", theme["wall"])], position=[0, 1.5, -3.3], scale=[0.6, 3, 0.6]),
-        obj("PostR", [mesh("box", theme["wall"])], position=[0, 1.5, 3.3], scale=[0.6, 3, 0.6])],
+        obj("PostR", [mesh("box", theme["wall"])], position=[0, 1.5, 3.3], scale=[0.6, 3, 0.6]),
+        obj("Sign", [mesh("box", [1, 0.85, 0.2, 1])], position=[0, 3.4, 0], scale=[0.4, 0.5, 1.6])],
         position=[6.5, 0, 0])
     waypoints = [obj(name, position=list(p)) for name, p in hints]
     hint = obj("Hint", [{"type": "Help"}], [
@@ -147,7 +154,149 @@ def room(index, theme, hints):
                  position=[0, 1, 6.25], scale=[STEP, 2, 0.5]),
              obj("WallS", [mesh("box", theme["wall"]), {"type": "BoxCollider"}, {"type": "NavObstacle"}],
                  position=[0, 0.4, -6.25], scale=[STEP, 0.8, 0.5])]
-    return obj(f"Room {index}", [], [gate, hint, floor] + walls, position=[x, 0, 0])
+    stations = construction_stations(theme) if index == 1 else []
+    return obj(f"Room {index}", [], [gate, hint, floor] + walls + stations, position=[x, 0, 0])
+
+
+# Room 1 is a construction room: trash from the mines and rocks pays the factory for the pieces of
+# the building, which the hero carries from the output pile to the model. Positions are local to
+# the room; the building stands in the construction area (0, 0, 5).
+MINES = [(-5.2, -4.2), (-2.6, -4.7)]
+ROCKS = [(-5.6, 0.4), (-5.0, 2.8), (-3.2, 1.6)]
+FACTORY = (2.5, -4.6)
+MODEL = (0, 2.4)
+TRASH_PER_MINE = 8
+BOUNCE = curve([[0, 0, 0, 6], [0.3, 1, 0, 0], [1, 0, -2, 0]])
+SQUASH = curve([[0, 0, 0, 0], [0.5, 1, 0, 0], [1, 0, 0, 0]])
+
+
+def part(name, shape, color, position, scale, rotation=(0, 0, 0), **kw):
+    return obj(name, [mesh(shape, color)], position=list(position), scale=list(scale), rotation=list(rotation), **kw)
+
+
+def use_ring(radius, color):
+    """The flat disc that shows how close the hero must come to use a station."""
+    return obj("UseArea", [mesh("cylinder", color, "Unlit/Color", False, transparent=True)],
+               position=[0, 0.02, 0], scale=[2 * radius, 0.01, 2 * radius])
+
+
+def mine(i, p):
+    ore = [0.45, 0.42, 0.4, 1]
+    return obj(f"Mine {i}", [{"type": "Mine", "_item_S": [{"template": "Trash"}] * TRASH_PER_MINE}], [
+        use_ring(1, [1, 0.6, 0.2, 0.35]),
+        part("Heap", "sphere", ore, (0, 0.25, 0), (1.3, 0.6, 1.1)),
+        part("Cart", "box", [0.95, 0.55, 0.15, 1], (0.15, 0.45, -0.1), (0.7, 0.35, 0.5)),
+        part("WheelL", "cylinder", [0.2, 0.2, 0.22, 1], (-0.1, 0.22, -0.38), (0.22, 0.04, 0.22), (90, 0, 0)),
+        part("WheelR", "cylinder", [0.2, 0.2, 0.22, 1], (0.4, 0.22, -0.38), (0.22, 0.04, 0.22), (90, 0, 0)),
+        part("Lump", "box", [0.3, 0.28, 0.26, 1], (-0.35, 0.55, 0.2), (0.3, 0.3, 0.3), (20, 35, 10))],
+        position=[p[0], 0, p[1]])
+
+
+def rock(i, p):
+    grey = [[0.62, 0.6, 0.58, 1], [0.55, 0.53, 0.5, 1], [0.48, 0.46, 0.44, 1]]
+    shapes = [part(f"Stage {k}", "sphere", grey[k], (0, 0.5 - 0.12 * k, 0), (1.3 - 0.3 * k, 1.0 - 0.25 * k, 1.2 - 0.3 * k),
+                   (0, 30 * k, 8), active=(k == 0)) for k in range(3)]
+    return obj(f"Rock {i}", [{"type": "Mine_X", "_pref_Partic": [{"template": "Debris"}] * 3,
+                              "_pref_Stack_Tresh": {"template": "Trash"}, "_cur_Fx": SQUASH}],
+               shapes + [use_ring(1, [0.7, 0.7, 0.75, 0.3])], position=[p[0], 0, p[1]])
+
+
+def factory(theme):
+    c = theme["factory"]
+    grey = [0.3, 0.32, 0.36, 1]
+    # The belts must sit at the child paths the factory scrolls: 0/0/0/0 and, for its pallet, 0/0/9.
+    machine = obj("Machine", [], [
+        obj("Conveyor", [], [
+            obj("Belt", [mesh("box", [0.25, 0.25, 0.28, 1], texture="panel.png")], position=[-0.12, 0.78, 2.9],
+                scale=[0.8, 0.06, 3.2]),
+            part("Frame", "box", grey, (-0.12, 0.4, 2.9), (0.95, 0.7, 3.0))]),
+        part("Housing", "box", c, (0, 0.9, 0), (2, 1.8, 2)),
+        part("Roof", "box", [0.95, 0.95, 0.95, 1], (0, 1.9, 0), (2.2, 0.2, 2.2)),
+        part("Chimney", "cylinder", grey, (0.6, 2.4, 0.5), (0.4, 0.5, 0.4)),
+        part("Door", "box", [0.2, 0.5, 0.9, 1], (-0.12, 0.7, 1.0), (0.9, 1.0, 0.06)),
+        part("Hopper", "box", [1, 0.85, 0.2, 1], (-0.6, 2.2, -0.4), (0.6, 0.5, 0.6), (0, 45, 0)),
+        part("Lamp", "sphere", [0.3, 1, 0.4, 1], (0.8, 2.05, -0.8), (0.25, 0.25, 0.25)),
+        part("LegA", "box", grey, (-0.12, 0.2, 4.2), (0.8, 0.4, 0.1)),
+        part("Stripe", "box", [1, 0.85, 0.2, 1], (-1.01, 0.9, 0), (0.02, 0.3, 2.0)),
+        part("PalletBelt", "box", [0.25, 0.25, 0.28, 1], (1.6, 0.6, 0), (1.4, 0.06, 0.6))])
+    pallet = obj("Pallet", [{"type": "Pallet"}], [
+        use_ring(2.5, [0.55, 0.35, 0.15, 0.25]),
+        part("Boards", "box", [0.78, 0.56, 0.3, 1], (0, 0.1, 0), (1.7, 0.08, 1.2)),
+        part("Runner", "box", [0.6, 0.42, 0.22, 1], (0, 0.03, 0), (1.7, 0.06, 0.3))],
+        position=[3, 0, 0])
+    counter = obj("Counter", [{"type": "TextMesh", "text": "", "size": 0.45, "bold": True, "color": [1, 1, 1, 1]}],
+                  position=[0, 2.6, -1.05], rotation=[40, 0, 0])
+    output = part("Output", "box", [1, 0.9, 0.35, 1], (-0.15, 0.02, 4.95), (1.8, 0.04, 1.3))
+    return obj("Factory", [{"type": "Fact", "_pref_Detail_Ava": {"template": "Detail_Ava"}, "_cor_Trash_In": BOUNCE}],
+               [obj("Body", [], [machine]), use_ring(1.8, [1, 0.5, 0.2, 0.3]), output, counter, pallet],
+               position=[FACTORY[0], 0, FACTORY[1]])
+
+
+def model_station(theme):
+    label = obj("Label", [{"type": "TextMesh", "text": "", "size": 0.3, "bold": True, "color": [1, 1, 1, 1]}],
+                position=[0, 1.9, 0.3], rotation=[40, 0, 0])
+    return obj("Model", [{"type": "Model", "_pref_par_Electric": {"template": "Electric"}}], [
+        use_ring(1.25, [0.3, 0.9, 1, 0.35]),
+        part("Plate", "box", [1, 0.85, 0.15, 1], (0, 0.04, 0), (1.8, 0.08, 1.2)),
+        part("Post", "box", [0.95, 0.95, 0.95, 1], (0.7, 0.7, 0.4), (0.1, 1.4, 0.1)),
+        part("Sign", "box", theme["gate"], (0, 1.5, 0.42), (1.5, 0.55, 0.05)),
+        label],
+        position=[MODEL[0], 0, MODEL[1]])
+
+
+def construction_stations(theme):
+    return ([mine(i + 1, p) for i, p in enumerate(MINES)] + [rock(i + 1, p) for i, p in enumerate(ROCKS)] +
+            [factory(theme), model_station(theme)])
+
+
+def piece(name, shape, color, position, scale, rotation=(0, 0, 0)):
+    """A detail piece: the object keeps scale 1 (the model sets its scale while it flies in), the
+    look is its child."""
+    return obj(name, [], [part("Shape", shape, color, (0, 0, 0), scale)], position=list(position),
+               rotation=list(rotation))
+
+
+def house(theme):
+    """A small brick house of 23 pieces, listed top first: the factory makes the last child first,
+    so the foundation comes out of it first."""
+    b = theme["building"]
+    pieces = [piece("Chimney", "cylinder", b["trim"], (0.6, 2.55, 0.2), (0.3, 0.3, 0.3))]
+    pieces += [piece(f"Roof {s}", "box", b["roof"], (0, 2.15, 0.42 * s), (2.8, 0.12, 1.05), (35 * s, 0, 0))
+               for s in (-1, 1)]
+    pieces.append(piece("Door", "box", b["door"], (-0.6, 0.45, -0.75), (0.6, 0.48, 0.12)))
+    pieces += [piece(f"Pillar {i}", "cylinder", b["trim"], (x, 0.95, z), (0.24, 0.75, 0.24))
+               for i, (x, z) in enumerate([(-1.2, -0.75), (1.2, -0.75), (-1.2, 0.75), (1.2, 0.75)])]
+    for row in (2, 1, 0):
+        y = 0.45 + 0.5 * row
+        color = b["brick"][row % 2]
+        pieces += [piece(f"Brick {row} front {i}", "box", color, (x, y, -0.75), (1.15, 0.48, 0.2))
+                   for i, x in enumerate((-0.6, 0.6))]
+        pieces += [piece(f"Brick {row} back", "box", color, (0, y, 0.75), (2.3, 0.48, 0.2)),
+                   piece(f"Brick {row} left", "box", color, (-1.2, y, 0), (0.2, 0.48, 1.3)),
+                   piece(f"Brick {row} right", "box", color, (1.2, y, 0), (0.2, 0.48, 1.3))]
+    pieces = [p for p in pieces if p["name"] != "Brick 0 front 0"]  # the door takes its place
+    pieces.append(piece("Foundation", "box", b["base"], (0, 0.1, 0), (2.7, 0.2, 1.8)))
+    return pieces
+
+
+def tower(theme):
+    """A lighthouse of 21 pieces, listed top first (see house)."""
+    b = theme["building"]
+    pieces = [piece("Flag", "box", b["door"], (0.15, 3.95, 0), (0.3, 0.2, 0.03)),
+              piece("Top", "sphere", b["trim"], (0, 3.7, 0), (0.35, 0.35, 0.35)),
+              piece("Cap", "cylinder", b["roof"], (0, 3.45, 0), (0.9, 0.1, 0.9))]
+    pieces += [piece(f"Window {i}", "box", [0.6, 0.9, 1, 1], (0.33 * x, 3.1, 0.33 * z), (0.3 + 0.1 * abs(z), 0.35, 0.3 + 0.1 * abs(x)))
+               for i, (x, z) in enumerate([(1, 0), (-1, 0), (0, 1), (0, -1)])]
+    pieces.append(piece("Lamp", "box", b["lamp"], (0, 3.1, 0), (0.55, 0.45, 0.55)))
+    pieces += [piece(f"Rail {i}", "cylinder", b["trim"], (0.55 * x, 2.95, 0.55 * z), (0.07, 0.2, 0.07))
+               for i, (x, z) in enumerate([(1, 1), (-1, 1), (1, -1), (-1, -1)])]
+    pieces.append(piece("Balcony", "cylinder", b["roof"], (0, 2.7, 0), (1.6, 0.06, 1.6)))
+    for i in reversed(range(6)):
+        pieces.append(piece(f"Drum {i}", "cylinder", b["brick"][i % 2], (0, 0.35 + 0.4 * i, 0),
+                            (1.3 - 0.08 * i, 0.2, 1.3 - 0.08 * i)))
+    pieces.append(piece("Door", "box", b["door"], (0, 0.55, -0.62), (0.4, 0.6, 0.06)))
+    pieces.append(piece("Foundation", "box", b["base"], (0, 0.08, 0), (2.0, 0.16, 2.0)))
+    return pieces
 
 
 HAND = "Hips/Spine/Chest/RightShoulder/RightUpperArm/RightLowerArm/RightHand"
@@ -160,11 +309,17 @@ PICK = obj("Pick", [], [
 
 def level(theme):
     rooms = [room(i + 1, theme, h) for i, h in enumerate(theme["hints"])]
-    construction = obj("Construction", [], [obj(f"Group {i}") for i in range(len(rooms) + 1)], position=[0, 0, 5])
+    groups = [obj(f"Group {i}") for i in range(len(rooms) + 1)]
+    groups[1]["children"] = theme["build"](theme)
+    construction = obj("Construction", [], groups, position=[0, 0, 5])
     length = STEP * len(rooms)
     hero = obj("Hero", [{"type": "Unit", "_magnit_radius": 2.5, "_stack_max": 5, "_max_hp": 100, "_all_hp": 100,
                          "_speed": 5, "_klan": 0},
-                        {"type": "HERO"}],
+                        {"type": "HERO"},
+                        # The station uses of the construction room.
+                        {"type": "User_Mine"}, {"type": "User_Mine_X"}, {"type": "User_Trash", "_magnit_radius": 2},
+                        {"type": "User_Fact"}, {"type": "User_Pallet"}, {"type": "User_Detail"}, {"type": "User_Model"},
+                        {"type": "User_Next"}],
                [obj("Arrow", [mesh("box", [1, 1, 0.3, 1], "Unlit/Color", False)], position=[0, 2.6, 0], scale=[0.2, 0.2, 0.2]),
                 {"template": "Humanoid", "name": "Bot", "components": [{"type": "Animator", "controller": "Bot"}, {"type": "Bot"}],
                  "overrides": {HAND: {"children": [PICK]}}}],
@@ -192,8 +347,12 @@ LEVELS = {
     "level1.json": {
         "title": "BUILD THE TOWN", "money": 0, "sky": [0.55, 0.8, 0.96, 1],
         "floor": [[0.55, 0.78, 0.45, 1], [0.5, 0.74, 0.42, 1]], "wall": [0.93, 0.88, 0.8, 1], "gate": [1, 0.45, 0.35, 1],
+        "factory": [1, 0.45, 0.3, 1], "build": house,
+        "building": {"brick": [[0.9, 0.35, 0.25, 1], [1, 0.55, 0.3, 1]], "roof": [0.25, 0.45, 0.95, 1],
+                     "trim": [0.97, 0.95, 0.9, 1], "door": [0.55, 0.3, 0.15, 1], "base": [0.6, 0.6, 0.62, 1]},
         "hints": [
-            [("Welcome!", (-3, 0, -2)), ("Walk through the gate", (4, 0, 0)), ("_", (6.5, 0, 0))],
+            [("Welcome!", (-3, 0, -2)), ("Mine the trash!", (-4.6, 0, -3.6)), ("Feed the factory", (0.9, 0, -4.4)),
+             ("Pick up the details", (2.35, 0, 0.9)), ("Build the house!", (0, 0, 2.4))],
             [("_", (13, 0, 0)), ("Keep going!", (18, 0, 0))],
             [("Last room!", (28, 0, 0)), ("_", (32, 0, 0))],
         ],
@@ -201,8 +360,13 @@ LEVELS = {
     "level2.json": {
         "title": "THE HARBOUR", "money": 0, "sky": [0.98, 0.78, 0.6, 1],
         "floor": [[0.85, 0.76, 0.55, 1], [0.8, 0.72, 0.52, 1]], "wall": [0.6, 0.72, 0.85, 1], "gate": [0.35, 0.6, 1, 1],
+        "factory": [0.2, 0.75, 0.95, 1], "build": tower,
+        "building": {"brick": [[0.95, 0.25, 0.25, 1], [0.97, 0.97, 0.95, 1]], "roof": [0.2, 0.3, 0.45, 1],
+                     "trim": [1, 0.85, 0.2, 1], "door": [0.2, 0.55, 0.95, 1], "base": [0.5, 0.5, 0.55, 1],
+                     "lamp": [1, 0.95, 0.5, 1]},
         "hints": [
-            [("The harbour!", (-3, 0, -2)), ("_", (6.5, 0, 0))],
+            [("The harbour!", (-3, 0, -2)), ("Mine the trash!", (-4.6, 0, -3.6)), ("Feed the factory", (0.9, 0, -4.4)),
+             ("Pick up the details", (2.35, 0, 0.9)), ("Build the lighthouse!", (0, 0, 2.4))],
             [("_", (14, 0, 2)), ("Almost there", (18, 0, 0))],
             [("Final room", (28, 0, 0)), ("_", (32, 0, 0))],
         ],

@@ -63,13 +63,6 @@ void register_characters(eng::Registry& reg) {
   reg.add<Use>("Use").field("_mat_Circ", &Use::_mat_Circ).field("_mat_Icon", &Use::_mat_Icon);
   reg.add<Sms>("Sms").field("_text_L", &Sms::_text_L);
   reg.add<Hp>("Hp").field("_trn_Pivot", &Hp::_trn_Pivot).field("_trn_Line", &Hp::_trn_Line);
-  // The item base lives with the items; it is registered here until their own list exists.
-  reg.add<Stack>("Stack")
-      .field("_pref_Item_S", &Stack::_pref_Item_S)
-      .field("_Outline", &Stack::_Outline)
-      .field("_Rig", &Stack::_Rig)
-      .field("_col_L", &Stack::_col_L)
-      .method("fn_Destroy", &Stack::fn_Destroy);
 }
 
 }  // namespace game

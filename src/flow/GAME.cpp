@@ -5,9 +5,11 @@
 #include "flow/ALL.h"
 #include "flow/Help.h"
 #include "flow/LEVEL.h"
+#include "flow/Next.h"
 #include "flow/PROTO.h"
 #include "flow/Scene.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
@@ -15,6 +17,8 @@
 #include "platform/store/Prefs.h"
 #include "platform/ui/Widgets.h"
 #include "production/Stack.h"
+#include "production/User_Detail.h"
+#include "stations/Model.h"
 
 namespace game {
 
@@ -68,7 +72,11 @@ eng::Routine GAME::ie_Game() {
     if (!root || i_Room >= static_cast<int>(root->child_count())) break;
     eng::Ref<GameObject> room = root->child(static_cast<std::size_t>(i_Room));
     if (PROTO::_ && PROTO::_->_ui_Progress) PROTO::_->_ui_Progress->transform.set_local_scale({0, 1, 1});
-    eng::Ref<Help> help = room->find_in_children<Help>(true);
+    if (HERO::_)
+      if (auto* magnet = HERO::_->object().find<User_Detail>()) magnet->_magnit_radius = 0;
+    eng::Ref<Model> model = room->find_in_children<Model>();
+    if (model) co_await model->start_routine(model->ie_Start());
+    eng::Ref<Help> help = room ? room->find_in_children<Help>(true) : nullptr;
     if (help) help->object().set_active(true);
 
     while (!b_next_ && !_b_Next_But) co_await eng::next_frame();
@@ -83,6 +91,8 @@ eng::Routine GAME::ie_Game() {
       if (GameObject* rig = f ? f->parent() : nullptr)
         rig->transform.set_position(rig->transform.position() + glm::vec3(static_cast<float>(_x_steep), 0, 0));
       if (f && HERO::_ && HERO::_->_Unit && HERO::_->_Unit->_Agent) HERO::_->_Unit->_Agent->warp(f->transform.position());
+      if (room)
+        if (Model* m = room->find_in_children<Model>()) m->fn_Over();
     }
     b_next_ = false;
     _b_Next_But = false;
@@ -187,8 +197,12 @@ eng::Routine GAME::ie_Next(eng::Ref<GameObject> _Next) {
     }
     u.fn_Sms_Bufer(std::to_string(u._stack_S.size()) + "/" + std::to_string(u._stack_max));
   }
-  if (_Next)
+  if (_Next) {
     if (GameObject* c = _Next->child(0)) c->set_active(false);
+    // A gate spent by a station must not finish the next room when the hero walks through it.
+    if (Next* gate = _Next->find<Next>())
+      if (gate->_Col) gate->_Col->set_enabled(false);
+  }
   b_next_ = true;
   co_return;
 }

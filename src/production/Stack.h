@@ -1,6 +1,7 @@
 #pragma once
-// Stack: the base of every carriable item. Holds only what a carrier needs until the item
-// kinds arrive: the body and colliders made at creation, the collider switch and the drop.
+// Stack: the base of every carriable item. At creation it gives the item a body and a small
+// trigger sphere and lists its colliders; it switches them, throws the item when a character
+// drops it, and breaks it up into its pieces.
 #include <vector>
 
 #include "platform/core/World.h"
@@ -12,6 +13,16 @@ class Outline;
 }  // namespace eng
 
 namespace game {
+
+class Unit;
+
+// The magnet flight that trash and details share; the kinds differ in rate, arc and guard.
+struct Magnit_Flight {
+  float rate;
+  float arc;
+};
+inline constexpr Magnit_Flight kMagnit_Trash{2, 1};
+inline constexpr Magnit_Flight kMagnit_Detail{5, 1.5f};
 
 class Stack : public eng::Behaviour {
  public:
@@ -26,6 +37,20 @@ class Stack : public eng::Behaviour {
   void fn_On_Collider_S(bool _b);
   eng::Routine ie_Droop();
   void fn_Destroy();
+
+ protected:
+  // Makes the body kinematic, if there is one.
+  void fn_Kinematic(bool _b);
+  // Colours the outline when the item has one.
+  void fn_Outline_Color(int _i);
+  // Appends the item to the character's stack at once, flies it onto the slot above and
+  // attaches it there. Started on the item; ends at once for a full character. A character
+  // gone mid-flight takes the item with it; an item taken off the stack mid-flight (by a
+  // station or a drop) is left to whoever took it.
+  eng::Routine ie_Magnit_Flight(eng::Ref<Unit> _Unit, Magnit_Flight _f);
 };
+
+// True while the character has room for one more item (count below `_stack_max`).
+bool fn_Stack_Room(const Unit& _Unit);
 
 }  // namespace game

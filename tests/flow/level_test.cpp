@@ -175,3 +175,15 @@ TEST(Level, DragRunsTheHeroAndTheCameraFollows) {
   p.frames(30);
   EXPECT_NEAR(glm::distance(rest, hero.transform.position()), 0, 0.05f) << "released: he stands";
 }
+
+TEST(Level, WalkingThroughTheGateFinishesTheRoomOnce) {
+  // Screen right is +x for this camera: the hero walks from just before room 1's gate into it.
+  Play p("5 tap Canvas/#0\n20 down 360 1000\n21 move 460 1000\n90 up\n");
+  p.frames(19);
+  ASSERT_TRUE(HERO::_->_Unit->_Agent->warp({5, 0, 0}));
+  p.frames(80);
+  EXPECT_EQ(p.events_from("L0c"), std::vector<std::string>{"L0c1:0"});
+  p.frames(400);
+  EXPECT_EQ(GAME::_->i_Room, 2);
+  EXPECT_EQ(p.events_from("L0c"), std::vector<std::string>{"L0c1:0"}) << "a spent gate finishes nothing more";
+}

@@ -1,0 +1,127 @@
+#include "production/User.h"
+
+#include "characters/Support.h"
+#include "characters/Use.h"
+#include "production/Stack.h"
+
+namespace game {
+
+void User::awake() {
+  _Unit = object().find<Unit>();
+  if (!_Unit) complain(*this, type_name(), "no Unit on this object: the use finder does nothing");
+}
+
+float User::fn_Reach(const eng::Ref<eng::SphereCollider>& _col) {
+  if (eng::SphereCollider* s = _col.get()) return s->radius();
+  if (!no_sphere_told_) {
+    no_sphere_told_ = true;
+    complain(*this, type_name(), "a station it found has no trigger sphere: it cannot be reached");
+  }
+  return -1;
+}
+
+bool User::fn_Reach_Test(const eng::Ref<eng::Behaviour>& _station, float _reach) const {
+  eng::Behaviour* st = _station.get();
+  Unit* u = _Unit.get();
+  if (!st || st->destroyed() || !u || _reach < 0) return false;
+  return glm::distance(u->object().transform.position(), st->object().transform.position()) <= _reach;
+}
+
+void User::fn_Icon(int _icon) {
+  if (Unit* u = _Unit.get())
+    if (Use* ring = u->_Use.get()) ring->fn_(_icon);
+}
+
+void User::fn_Fill(float& _t) {
+  _t += world().time.dt;
+  if (Unit* u = _Unit.get())
+    if (Use* ring = u->_Use.get()) ring->fn_Vol(_time_use > 0 ? _t / _time_use : 1.0f, false);
+}
+
+void User::fn_Reset() {
+  if (Unit* u = _Unit.get())
+    if (Use* ring = u->_Use.get()) ring->fn_Vol(0, false);
+}
+
+void User::fn_Ring_Off() {
+  if (Unit* u = _Unit.get())
+    if (Use* ring = u->_Use.get()) ring->object().set_active(false);
+}
+
+eng::Routine User::ie_Use_A(eng::Ref<eng::Behaviour> _station, float _reach, int _icon) {
+  Corr_Guard<Unit> busy(_Unit.get(), &Unit::_kol_corr_Use);
+  if (!busy) co_return;
+  fn_Icon(_icon);
+  float t = 0;
+  for (;;) {
+    if (t >= _time_use) {
+      co_await fn_Transfer();
+      fn_Transfer_After();
+      co_return;
+    }
+    if (!fn_Reach_Test(_station, _reach) || !fn_Condition()) {
+      fn_Reset();
+      fn_Ring_Off();
+      co_return;
+    }
+    fn_Fill(t);
+    fn_Ring_Off();
+    co_await eng::next_frame();
+  }
+}
+
+eng::Routine User::ie_Use_B(eng::Ref<eng::Behaviour> _station, float _reach, int _icon) {
+  Corr_Guard<Unit> busy(_Unit.get(), &Unit::_kol_corr_Use);
+  if (!busy) co_return;
+  fn_Icon(_icon);
+  float t = 0;
+  while (t < _time_use) {
+    if (!fn_Reach_Test(_station, _reach) || !fn_Condition()) {
+      fn_Reset();
+      fn_Ring_Off();
+      co_return;
+    }
+    fn_Fill(t);
+    fn_Ring_Off();
+    co_await eng::next_frame();
+  }
+  Unit* u = _Unit.get();
+  if (!u || u->_stack_S.empty()) co_return;
+  // Once the fill is complete every wanted item goes, even if the character walks away.
+  for (int i = static_cast<int>(u->_stack_S.size()) - 1; i >= 0; --i) {
+    u = _Unit.get();
+    if (!u) co_return;
+    auto& list = u->_stack_S;
+    auto at = static_cast<std::size_t>(i);
+    if (at >= list.size()) continue;
+    Stack* item = list[at].get();
+    if (!item) {
+      if (fn_Prune_Missing()) list.erase(list.begin() + i);
+      continue;
+    }
+    if (!fn_Wanted(*item)) continue;
+    co_await fn_Intake(eng::Ref<Stack>(item));
+  }
+}
+
+eng::Routine User::ie_Use_C(eng::Ref<eng::Behaviour> _station, int _icon) {
+  Corr_Guard<Unit> busy(_Unit.get(), &Unit::_kol_corr_Use);
+  if (!busy) co_return;
+  fn_Use_Start();
+  fn_Icon(_icon);
+  float t = 0;
+  for (;;) {
+    if (!fn_Reach_Test(_station, kReach_One) || !fn_Condition()) {
+      fn_Reset();
+      co_return;
+    }
+    fn_Fill(t);
+    co_await eng::next_frame();
+    if (t >= _time_use) {
+      co_await fn_Transfer();
+      co_return;
+    }
+  }
+}
+
+}  // namespace game
