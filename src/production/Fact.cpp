@@ -85,21 +85,8 @@ eng::Routine Fact::ie_Trash_In(eng::Ref<Unit> _Unit, eng::Ref<Stack> _stack_Unit
   }
   Corr_Guard<Fact> guard(this, &Fact::_corr_Trash_In);
 
-  // Off the character's list first: a magnet flight still bringing this item sees it gone and
-  // lets go of it.
-  if (Unit* u = _Unit.get()) {
-    std::erase_if(u->_stack_S, [&](const eng::Ref<Stack>& s) { return s == _stack_Unit; });
-    u->fn_Sms_Bufer(u->stack_text());
-    u->fn_Stack_Sort();
-    if (PROTO::_) {
-      PROTO::_->fn_Vibro(0, u);
-      PROTO::_->fn_Sound(5, u);
-    }
-  }
   Stack& item = *_stack_Unit;
-  item.object().set_parent(GAME::_ ? &GAME::_->object() : nullptr, true);
-  if (item._Rig) item._Rig->set_kinematic(true);
-  item.fn_On_Collider_S(false);
+  take_off_character(_Unit.get(), item);
 
   fn_Queue_To_Work();
 

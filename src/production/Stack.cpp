@@ -110,4 +110,19 @@ eng::Routine Stack::ie_Magnit_Flight(eng::Ref<Unit> _Unit, Magnit_Flight _f) {
   if (on_stack(*u, this)) u->fn_Stack_Plus(this);
 }
 
+void take_off_character(Unit* u, Stack& item) {
+  if (u) {
+    std::erase_if(u->_stack_S, [&](const eng::Ref<Stack>& s) { return s.get() == &item; });
+    u->fn_Sms_Bufer(u->stack_text());
+    u->fn_Stack_Sort();
+    if (PROTO::_) {
+      PROTO::_->fn_Vibro(0, u);
+      PROTO::_->fn_Sound(5, u);
+    }
+  }
+  item.object().set_parent(GAME::_ ? &GAME::_->object() : nullptr, true);
+  if (item._Rig) item._Rig->set_kinematic(true);
+  item.fn_On_Collider_S(false);
+}
+
 }  // namespace game

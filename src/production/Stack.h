@@ -53,4 +53,8 @@ class Stack : public eng::Behaviour {
 // True while the character has room for one more item (count below `_stack_max`).
 bool fn_Stack_Room(const Unit& _Unit);
 
+// A station takes `item` from `unit`'s back (the unit may be gone): off the stack list first, so
+// a magnet flight still bringing it lets go; then under GAME, kinematic, colliders off.
+void take_off_character(Unit* unit, Stack& item);
+
 }  // namespace game
