@@ -61,6 +61,34 @@ void capsule_ends(const btCapsuleShape& s, const btTransform& pose, btVector3& a
   b = pose * -axis;
 }
 
+// The nearest points of segments p0-p1 and q0-q1 lie this far apart (squared).
+btScalar segments_distance2(const btVector3& p0, const btVector3& p1, const btVector3& q0, const btVector3& q1) {
+  btVector3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
+  btScalar a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+  btScalar s = 0, t = 0;
+  if (a <= SIMD_EPSILON && e <= SIMD_EPSILON) {
+  } else if (a <= SIMD_EPSILON) {
+    t = std::clamp(f / e, btScalar(0), btScalar(1));
+  } else {
+    btScalar c = d1.dot(r);
+    if (e <= SIMD_EPSILON) {
+      s = std::clamp(-c / a, btScalar(0), btScalar(1));
+    } else {
+      btScalar b = d1.dot(d2), den = a * e - b * b;
+      s = den > SIMD_EPSILON ? std::clamp((b * f - c * e) / den, btScalar(0), btScalar(1)) : btScalar(0);
+      t = (b * s + f) / e;
+      if (t < 0) {
+        t = 0;
+        s = std::clamp(-c / a, btScalar(0), btScalar(1));
+      } else if (t > 1) {
+        t = 1;
+        s = std::clamp((b - c) / a, btScalar(0), btScalar(1));
+      }
+    }
+  }
+  return ((p0 + d1 * s) - (q0 + d2 * t)).length2();
+}
+
 struct AnyContact : btCollisionWorld::ContactResultCallback {
   bool hit = false;
   btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper*, int, int,
@@ -80,6 +108,27 @@ bool convex_touch(const btConvexShape& a, const btTransform& ta, const btConvexS
   btPointCollector out;
   gjk.getClosestPoints(in, out, nullptr);
   return out.m_hasResult && out.m_distance <= 0;
+}
+
+// Whether segment a-b passes through the box's core (the box less its margin): then the shapes
+// overlap whatever their margins. The library's closest-point test would reach the same answer
+// only through a costly penetration depth, which a yes or no does not need.
+bool segment_in_core(const btVector3& a, const btVector3& b, const btBoxShape& box, const btTransform& pose) {
+  btVector3 half = box.getHalfExtentsWithoutMargin();
+  btVector3 p = pose.invXform(a), d = pose.invXform(b) - p;
+  btScalar lo = 0, hi = 1;
+  for (int i = 0; i < 3; ++i) {
+    if (btFabs(d[i]) < SIMD_EPSILON) {
+      if (p[i] < -half[i] || p[i] > half[i]) return false;
+      continue;
+    }
+    btScalar t0 = (-half[i] - p[i]) / d[i], t1 = (half[i] - p[i]) / d[i];
+    if (t0 > t1) std::swap(t0, t1);
+    lo = std::max(lo, t0);
+    hi = std::min(hi, t1);
+    if (lo > hi) return false;
+  }
+  return true;
 }
 
 // The query shape against any collider shape; `query` is the query as a library object.
@@ -181,6 +230,15 @@ std::vector<Collider*> Physics::overlap_capsule(glm::vec3 p0, glm::vec3 p1, floa
     if (s.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
       btScalar sum = r + static_cast<const btSphereShape&>(s).getRadius();
       hit = (pose.getOrigin() - closest_on_segment(pose.getOrigin(), a, b)).length2() <= sum * sum;
+    } else if (s.getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+      auto& cap = static_cast<const btCapsuleShape&>(s);
+      btVector3 c0, c1;
+      capsule_ends(cap, pose, c0, c1);
+      btScalar sum = r + cap.getRadius();
+      hit = segments_distance2(a, b, c0, c1) <= sum * sum;
+    } else if (s.getShapeType() == BOX_SHAPE_PROXYTYPE &&
+               segment_in_core(a, b, static_cast<const btBoxShape&>(s), pose)) {
+      hit = true;
     } else {
       hit = touches(lib_->world, query, s, pose, e);
     }
