@@ -51,7 +51,6 @@ GameObject* GAME::follow_point() const {
 namespace {
 
 GameObject* hero() { return HERO::_ ? &HERO::_->object() : nullptr; }
-glm::vec3 hero_position() { return hero() ? hero()->transform.position() : glm::vec3(0); }
 
 float soft(float t) { return PROTO::_ ? glm::clamp(PROTO::_->_cur_Soft.evaluate(t), 0.0f, 1.0f) : glm::clamp(t, 0.0f, 1.0f); }
 

@@ -2,12 +2,9 @@
 
 #include "characters/HERO.h"
 #include "flow/PROTO.h"
+#include "flow/Scene.h"
 
 namespace game {
-
-namespace {
-glm::vec3 hero_position() { return HERO::_ ? HERO::_->object().transform.position() : glm::vec3(0); }
-}  // namespace
 
 void Help::awake() {
   _trn_Arraw = object().child(0);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "characters/HERO.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Outline.h"
 #include "platform/render/Renderer.h"
@@ -9,6 +10,8 @@
 namespace game {
 
 eng::Camera* main_camera(eng::World& w) { return w.render ? w.render->main_camera() : nullptr; }
+
+glm::vec3 hero_position() { return HERO::_ ? HERO::_->object().transform.position() : glm::vec3(0); }
 
 void set_outline(eng::World& w, bool on) {
   if (eng::Camera* cam = main_camera(w))

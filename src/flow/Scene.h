@@ -14,6 +14,8 @@ namespace game {
 class PROTO;
 
 eng::Camera* main_camera(eng::World& w);
+// Where the hero stands, or the origin while there is none (between levels, after his death).
+glm::vec3 hero_position();
 void set_outline(eng::World& w, bool on);
 // The shortest general form of a single-precision value: 100 -> "100", 12.5 -> "12.5".
 std::string number_text(float v);
