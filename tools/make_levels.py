@@ -5,58 +5,15 @@ The rooms, hub and interface are laid out here so both levels share one structur
 picks its colours and room hints. Run from the repository root: python3 tools/make_levels.py.
 The generated files are checked in and are ordinary scene files: they can be edited by hand.
 """
+import importlib
 import json
+import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from levelkit import *  # noqa: E402,F401,F403
+
 ROOT = Path(__file__).resolve().parent.parent
-STEP = 14  # metres between rooms along x
-
-
-def obj(name, components=None, children=None, **kw):
-    o = {"name": name}
-    o.update(kw)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def mesh(shape, color, shader=None, shadows=True, **mat):
-    m = {"color": color}
-    if shader:
-        m["shader"] = shader
-    m.update(mat)
-    c = {"type": "MeshRenderer", "mesh": shape, "materials": [m]}
-    if not shadows:
-        c["cast_shadows"] = False
-    return c
-
-
-def rect(**kw):
-    r = {"type": "RectTransform"}
-    r.update(kw)
-    return r
-
-
-STRETCH = {"anchor_min": [0, 0], "anchor_max": [1, 1], "size_delta": [0, 0]}
-
-
-def text(s, size, color=(1, 1, 1, 1), align="middle_center", bold=True):
-    return {"type": "Text", "text": s, "font_size": size, "color": list(color), "alignment": align, "bold": bold,
-            "raycast_target": False}
-
-
-def image(color, texture=None, raycast=False):
-    i = {"type": "Image", "color": color, "raycast_target": raycast}
-    if texture:
-        i["texture"] = texture
-    return i
-
-
-def button(label, color, size, **place):
-    return obj(label.title(), [rect(size_delta=size, **place), image(color, "panel.png", True), {"type": "Button"}],
-               [obj("Label", [rect(**STRETCH), text(label, 84)])])
 
 
 def canvas(theme):
@@ -98,24 +55,6 @@ def canvas(theme):
     return obj("Canvas", [{"type": "Canvas"}, rect(**STRETCH)], [help_screen, game_screen, lose, win])
 
 
-def curve(keys):
-    return {"keys": keys}
-
-
-SOFT = curve([[0, 0, 0, 0], [1, 1, 0, 0]])
-PARA = curve([[0, 0, 0, 4], [0.5, 1, 0, 0], [1, 0, -4, 0]])
-ACC = curve([[0, 0, 0, 0], [1, 1, 2, 2]])
-BREAK = curve([[0, 0, 2, 2], [1, 1, 0, 0]])
-ON = curve([[0, 0, 0, 0], [0.5, 1.2, 0, 0], [1, 1, 0, 0]])
-ZIG = curve([[0, 0, 0, 0], [0.25, 1, 0, 0], [0.75, -1, 0, 0], [1, 0, 0, 0]])
-FLY = curve([[0, 0, 0, 0], [1, 1, 1.5, 1.5]])
-
-
-# Ring icons by index: 1 printers, 2 pick-ups, 5 purchase points, 7 mines, 8 the other stations.
-USE_ICONS = ["icon_hand.png", "icon_coin.png", "icon_hand.png", "icon_hand.png", "icon_hand.png", "icon_coin.png",
-             "icon_hand.png", "icon_pick.png", "icon_gear.png"]
-
-
 def hub(theme):
     sounds = ["Sound_click"] * 12
     sounds[5], sounds[7], sounds[8], sounds[11] = "Sound_pop", "Sound_build", "Sound_coin", "Sound_pop"
@@ -134,7 +73,14 @@ def hub(theme):
                           "_many": theme["money"]}])
 
 
-def room(index, theme, hints):
+def room_kind(kind):
+    """The module under tools/levels/ that furnishes rooms of this kind, or None for a bare room."""
+    if kind in (None, "construction"):
+        return None
+    return importlib.import_module(f"levels.{kind}")
+
+
+def room(index, theme, hints, kind=None):
     x = STEP * (index - 1)
     # Children by index: 0 the barrier (opened when the room closes), 3 the sign (off once used).
     gate = obj("Gate", [{"type": "Next"}], [
@@ -154,7 +100,12 @@ def room(index, theme, hints):
                  position=[0, 1, 6.25], scale=[STEP, 2, 0.5]),
              obj("WallS", [mesh("box", theme["wall"]), {"type": "BoxCollider"}, {"type": "NavObstacle"}],
                  position=[0, 0.4, -6.25], scale=[STEP, 0.8, 0.5])]
-    stations = construction_stations(theme) if index == 1 else []
+    if kind == "construction":
+        stations = construction_stations(theme)
+    elif room_kind(kind):
+        stations = room_kind(kind).stations(theme)
+    else:
+        stations = []
     return obj(f"Room {index}", [], [gate, hint, floor] + walls + stations, position=[x, 0, 0])
 
 
@@ -168,16 +119,6 @@ MODEL = (0, 2.4)
 TRASH_PER_MINE = 8
 BOUNCE = curve([[0, 0, 0, 6], [0.3, 1, 0, 0], [1, 0, -2, 0]])
 SQUASH = curve([[0, 0, 0, 0], [0.5, 1, 0, 0], [1, 0, 0, 0]])
-
-
-def part(name, shape, color, position, scale, rotation=(0, 0, 0), **kw):
-    return obj(name, [mesh(shape, color)], position=list(position), scale=list(scale), rotation=list(rotation), **kw)
-
-
-def use_ring(radius, color):
-    """The flat disc that shows how close the hero must come to use a station."""
-    return obj("UseArea", [mesh("cylinder", color, "Unlit/Color", False, transparent=True)],
-               position=[0, 0.02, 0], scale=[2 * radius, 0.01, 2 * radius])
 
 
 def mine(i, p):
@@ -308,7 +249,9 @@ PICK = obj("Pick", [], [
 
 
 def level(theme):
-    rooms = [room(i + 1, theme, h) for i, h in enumerate(theme["hints"])]
+    kinds = theme.get("rooms") or ["construction"] + [None] * (len(theme["hints"]) - 1)
+    rooms = [room(i + 1, theme, h, kinds[i]) for i, h in enumerate(theme["hints"])]
+    modules = [m for m in dict.fromkeys(room_kind(k) for k in kinds) if m]
     groups = [obj(f"Group {i}") for i in range(len(rooms) + 1)]
     groups[1]["children"] = theme["build"](theme)
     construction = obj("Construction", [], groups, position=[0, 0, 5])
@@ -340,6 +283,11 @@ def level(theme):
         obj("LEVEL", [{"type": "LEVEL"}], [construction] + rooms),
         hero,
     ]
+    # Each room module may give the hero its station uses and add objects of its own at the top
+    # level (vehicles' spawn points, shared templates' holders and so on).
+    for m in modules:
+        hero["components"] += [u for u in getattr(m, "HERO_USES", []) if u not in hero["components"]]
+        objects += getattr(m, "extra_objects", lambda theme: [])(theme)
     return {"objects": objects}
 
 
