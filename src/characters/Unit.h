@@ -22,6 +22,9 @@ class Stack;
 class Hp;
 class Use;
 class Sms;
+class Ataka;
+class Mask;
+class Body;
 
 class Unit : public eng::Behaviour {
  public:
@@ -40,10 +43,9 @@ class Unit : public eng::Behaviour {
   eng::Ref<Sms> _Sms;
   eng::Ref<eng::Rigidbody> _Rigid;
   eng::Ref<eng::CapsuleCollider> _col_Caps;
-  // Outfits arrive with their own kinds; until then they are any behaviour.
-  eng::Ref<eng::Behaviour> _Ataka;
-  eng::Ref<eng::Behaviour> _Mask;
-  eng::Ref<eng::Behaviour> _Body;
+  eng::Ref<Ataka> _Ataka;
+  eng::Ref<Mask> _Mask;
+  eng::Ref<Body> _Body;
   eng::Ref<eng::MeshRenderer> _Skin;
   eng::Ref<eng::Animator> _Animat;
   eng::Ref<eng::NavAgent> _Agent;

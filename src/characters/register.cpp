@@ -1,6 +1,9 @@
 #include "characters/register.h"
 
 #include "characters/Bot.h"
+#include "economy/Ataka.h"
+#include "economy/Body.h"
+#include "economy/Mask.h"
 #include "characters/Ctrl.h"
 #include "characters/HERO.h"
 #include "characters/Hp.h"

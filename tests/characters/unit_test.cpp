@@ -4,6 +4,7 @@
 
 #include "characters/Hp.h"
 #include "characters/Level.h"
+#include "economy/Ataka.h"
 #include "characters/Sms.h"
 #include "characters/Use.h"
 #include "flow/GAME.h"
@@ -189,7 +190,7 @@ TEST(UnitTurning, WalkingFacesTheVelocityUnlessArmed) {
     Level l;
     ASSERT_TRUE(l.h.ok) << l.log();
     l.frames(1);
-    if (armed) l.hero()._Ataka = l.find("Hero")->find<game::HERO>();
+    if (armed) l.hero()._Ataka = l.find("Hero")->add<game::Ataka>();
     l.joy()._v_Joy_3d = {1, 0, 0};
     l.frames(30);
     EXPECT_GT(l.hero_pos().x, 1.0f) << "the hero walks either way";
