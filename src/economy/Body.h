@@ -15,7 +15,7 @@ namespace game {
 
 class Body : public Dress {
  public:
-  float _max_hp = 100;               // becomes the wearer's maximum health
+  float _max_hp = 100;                // becomes the wearer's maximum health
   eng::Ref<eng::GameObject> _Avatar;  // the skeleton root given to the wearer's animator; empty: the suit
   eng::Ref<Unit> _Unit;
   std::vector<eng::Ref<eng::Collider>> _col_S;

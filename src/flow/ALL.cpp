@@ -20,7 +20,9 @@ eng::Routine ALL::ie_Game() {
   _n_level = world().prefs ? world().prefs->get_int("_n_level", 0) : 0;
   for (;;) {
     fn_Analitic("L" + std::to_string(_n_level) + "_start:", _n_level);
-    if (_n_level > 1) _n_level = 0;
+    // Only 0 and 1 are levels; anything else stored (a newer game's level, a damaged store)
+    // plays level 0 rather than a scene of the build list that is not a level.
+    if (_n_level > 1 || _n_level < 0) _n_level = 0;
     loaded_index_ = _n_level + 2;
     world().request_load(loaded_index_);
     while (_game_mode.empty()) co_await eng::next_frame();

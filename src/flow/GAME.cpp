@@ -177,6 +177,8 @@ void GAME::fn_Vic() {
     ALL::_->_n_level += 1;
     if (world().prefs) world().prefs->set_int("_n_level", ALL::_->_n_level);
   }
+  // Earnings carry over to the next level with the outfits.
+  fn_Save_Dress();
   if (PROTO::_) {
     if (PROTO::_->_ui_Game) PROTO::_->_ui_Game->set_active(false);
     if (PROTO::_->_ui_Vic) PROTO::_->_ui_Vic->set_active(true);
@@ -214,9 +216,5 @@ glm::vec3 GAME::fn_World_to_Screen(glm::vec3 _v) const {
   return s - glm::vec3(screen.x / 2, screen.y / 2, 0);
 }
 
-// Outfits and the money account reach the store once the shop and its outfits exist.
-void GAME::fn_Load() {}
-
-void GAME::fn_Save_Dress() {}
 
 }  // namespace game

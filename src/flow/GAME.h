@@ -30,9 +30,14 @@ class GAME : public eng::Behaviour {
   eng::Routine ie_Next(eng::Ref<eng::GameObject> _Next);
   void fn_Vic();
   glm::vec3 fn_World_to_Screen(glm::vec3 _v) const;
-  // Saved progress: outfits restored at the start of a level, written when the shop closes.
+  // Saved progress: money and outfits restored at the start of a level; written after every
+  // purchase, when the shop closes, at a victory, at quit and when the game goes to the
+  // background. fn_Null erases the whole store.
   void fn_Load();
   void fn_Save_Dress();
+  void fn_Null();
+  void on_application_quit() override;
+  void on_application_pause(bool paused) override;
 
   // The camera rig's follow point (the main camera's parent), or nothing.
   eng::GameObject* follow_point() const;

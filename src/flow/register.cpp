@@ -52,7 +52,8 @@ void register_flow(eng::Registry& reg) {
       .field("_x_steep", &GAME::_x_steep)
       .field("i_Room", &GAME::i_Room)
       .property("_b_Next", &GAME::_b_Next, &GAME::set_b_Next)
-      .method("fn_Vic", &GAME::fn_Vic);
+      .method("fn_Vic", &GAME::fn_Vic)
+      .method("fn_Null", &GAME::fn_Null);
   reg.add<LEVEL>("LEVEL");
   reg.add<Help>("Help");
   reg.add<HideOnTap>("HideOnTap");

@@ -34,13 +34,15 @@ TEST(Start, FirstLaunchLoadsTheFirstLevelInTheThirdFrame) {
   EXPECT_NE(g.log().find("Analitic - L0_start:"), std::string::npos);
 }
 
-TEST(Start, StoredLevelPicksTheSceneAndWrapsAboveOne) {
+TEST(Start, StoredLevelPicksTheSceneAndWrapsOutsideZeroAndOne) {
   struct Case {
     int stored;
     const char* event;
     int index;
     int level_after;
-  } cases[] = {{1, "L1_start:1", 3, 1}, {2, "L2_start:2", 2, 0}, {7, "L7_start:7", 2, 0}};
+  } cases[] = {{1, "L1_start:1", 3, 1}, {2, "L2_start:2", 2, 0}, {7, "L7_start:7", 2, 0},
+                // Below 0 is no level either: level 0 plays, not the start scene or slot 1.
+                {-1, "L-1_start:-1", 2, 0}, {-5, "L-5_start:-5", 2, 0}};
   for (auto& c : cases) {
     std::string data = test::temp_dir("lvl");
     {
