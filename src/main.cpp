@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "autoplay/Player.h"
 #include "game/register.h"
 #include "platform/app/App.h"
 
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   eng::App app(opts, &game::register_types);
+  if (opts.has("--autoplay")) app.add_driver(std::make_unique<game::autoplay::Player>());
   return app.run();
 }

@@ -174,6 +174,7 @@ void App::frame(float real_dt) {
   timed(kInput, [&] {
     w.input.begin_frame();
     feed_script();
+    for (auto& d : drivers_) d->feed(w, w.input);
     for (auto& m : modules_) m->pointer();
   });
   timed(kTimers, [&] {

@@ -11,6 +11,7 @@
 #include "platform/app/Module.h"
 #include "platform/app/Options.h"
 #include "platform/core/World.h"
+#include "platform/input/Driver.h"
 #include "platform/input/InputScript.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Haptics.h"
@@ -31,6 +32,7 @@ class App {
   World& world() { return *world_; }
   void pause(bool paused);  // the game went to the background or came back
   void quit();              // the application-quit moment
+  void add_driver(std::unique_ptr<Driver> d) { drivers_.push_back(std::move(d)); }
   bool write_outputs();
 
  private:
@@ -52,6 +54,7 @@ class App {
   std::vector<std::unique_ptr<Module>> modules_;
   InputScript script_;
   std::unique_ptr<InputPlayer> player_;
+  std::vector<std::unique_ptr<Driver>> drivers_;
   long release_at_ = -1;  // a scripted tap lifts the pointer one frame later
   std::vector<Phase> phases_;
   std::vector<double> frame_ms_;

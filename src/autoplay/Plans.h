@@ -1,0 +1,18 @@
+#pragma once
+// The bot's plans, one per kind of room or screen. Each looks at the scene and returns what the
+// bot should do next, or nothing when its kind is not in play.
+#include <optional>
+
+#include "autoplay/Player.h"
+
+namespace game::autoplay {
+
+// The room being played now (a child of the level root), or none between rooms.
+eng::GameObject* current_room();
+
+std::optional<Want> plan_screens(eng::World& w);       // help, victory, defeat
+std::optional<Want> plan_shop(eng::World& w);          // the outfit shop, when worth a visit
+std::optional<Want> plan_construction(eng::World& w, eng::GameObject& room);
+std::optional<Want> plan_gate(eng::World& w, eng::GameObject& room);
+
+}  // namespace game::autoplay

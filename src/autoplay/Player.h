@@ -1,0 +1,37 @@
+#pragma once
+// The player bot behind --autoplay. Each frame it looks at the scene (which screen is up, which
+// room is being played, what the hero carries, where the stations stand) and plays as a person
+// does: taps on buttons and joystick drags, nothing else. Room kinds each have a plan (Plans.h);
+// a room whose kind has no plan is crossed to its exit gate.
+#include <string>
+
+#include "platform/core/World.h"
+#include "platform/input/Driver.h"
+
+namespace game::autoplay {
+
+// What the bot wants this frame.
+struct Want {
+  enum class Kind { Nothing, Walk, Tap } kind = Kind::Nothing;
+  glm::vec3 to{0};                 // Walk: a world point the hero should reach
+  float near = 0.4f;               // Walk: close enough, metres
+  eng::GameObject* button = nullptr;  // Tap: an interface element
+  std::string why;                 // for the log
+};
+
+class Player : public eng::Driver {
+ public:
+  void feed(const eng::World& world, eng::Input& in) override;
+
+ private:
+  Want decide(eng::World& w);
+  void walk(eng::World& w, eng::Input& in, const Want& want);
+  void tap(eng::World& w, eng::Input& in, eng::GameObject* button);
+  void release(eng::Input& in);
+
+  enum class Hand { Free, Tapping, Dragging } hand_ = Hand::Free;
+  int wait_ = 0;  // frames to keep the hand off after a tap, so screens can change
+  std::string last_why_;
+};
+
+}  // namespace game::autoplay
