@@ -33,6 +33,11 @@ void Player::feed(const eng::World& world, eng::Input& in) {
     return;
   }
   Want want = decide(w);
+  if (want.why != last_why_ && want.why.starts_with("victory")) ++wins_;
+  if (want.why.starts_with("tap the help") && wins_ >= kLevels) {
+    done_ = true;
+    return;
+  }
   if (want.why != last_why_) {
     w.log.line("autoplay: " + want.why);
     last_why_ = want.why;

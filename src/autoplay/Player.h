@@ -21,7 +21,12 @@ struct Want {
 
 class Player : public eng::Driver {
  public:
+  // Both levels are won once the third level start shows its help screen.
+  static constexpr int kLevels = 2;
+
   void feed(const eng::World& world, eng::Input& in) override;
+  bool done() const override { return done_; }
+  int wins() const { return wins_; }
 
  private:
   Want decide(eng::World& w);
@@ -32,6 +37,8 @@ class Player : public eng::Driver {
   enum class Hand { Free, Tapping, Dragging } hand_ = Hand::Free;
   int wait_ = 0;  // frames to keep the hand off after a tap, so screens can change
   std::string last_why_;
+  int wins_ = 0;
+  bool done_ = false;
 };
 
 }  // namespace game::autoplay

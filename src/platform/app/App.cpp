@@ -257,6 +257,9 @@ int App::run() {
         last = now;
       }
       frame(dt);
+      if (!windowed && !drivers_.empty() &&
+          std::all_of(drivers_.begin(), drivers_.end(), [](auto& d) { return d->done(); }))
+        break;
     }
   } catch (const SceneError& e) {
     world_->log.line(std::string("scene: ") + e.what());

@@ -12,6 +12,8 @@ class Driver {
  public:
   virtual ~Driver() = default;
   virtual void feed(const World& world, Input& in) = 0;
+  // A headless run ends once every driver that has an end says it is done.
+  virtual bool done() const { return false; }
 };
 
 }  // namespace eng
