@@ -40,8 +40,16 @@ def canvas(theme):
     shop = obj("Shop", [rect(anchor_min=[1, 0], anchor_max=[1, 0], pivot=[1, 0], size_delta=[330, 170],
                              anchored_position=[-50, 80]), image([1, 0.72, 0.2, 1], "panel.png", True), {"type": "Button"}],
                [obj("Label", [rect(**STRETCH), text("SHOP", 80, (0.25, 0.12, 0.05, 1))])])
+    def toggle(name, label, y):
+        return obj(name, [rect(anchor_min=[1, 1], anchor_max=[1, 1], pivot=[1, 1], size_delta=[400, 110],
+                               anchored_position=[-50, y]), image([0.1, 0.1, 0.15, 0.6], "panel.png", True),
+                          {"type": "Button"}],
+                   [obj("Label", [rect(**STRETCH), text(label, 52)])])
+    settings = obj("Settings", [rect(**STRETCH), {"type": "Settings", "_but_Sound": "Canvas/Game/Hud/Settings/Sound",
+                                                  "_but_Vibro": "Canvas/Game/Hud/Settings/Vibrate"}],
+                   [toggle("Sound", "SOUND ON", -260), toggle("Vibrate", "VIBRATE ON", -385)])
     game_screen = obj("Game", [rect(**STRETCH)],
-                      [obj("Hud", [rect(**STRETCH)], [progress, joystick, money, shop]),
+                      [obj("Hud", [rect(**STRETCH)], [progress, joystick, money, shop, settings]),
                        obj("DetailHolder", [rect(size_delta=[600, 120])],
                            [obj("Detail", [rect(**STRETCH), text("", 72, (1, 1, 1, 1))])])])
     lose = obj("Los", [rect(**STRETCH), image([0.35, 0.05, 0.05, 0.6], raycast=True)],

@@ -7,6 +7,8 @@
 #include "flow/LEVEL.h"
 #include "flow/PROTO.h"
 #include "flow/HideOnTap.h"
+#include "flow/Settings.h"
+#include "platform/ui/Widgets.h"
 
 namespace game {
 
@@ -57,6 +59,11 @@ void register_flow(eng::Registry& reg) {
   reg.add<LEVEL>("LEVEL");
   reg.add<Help>("Help");
   reg.add<HideOnTap>("HideOnTap");
+  reg.add<Settings>("Settings")
+      .field("_but_Sound", &Settings::_but_Sound)
+      .field("_but_Vibro", &Settings::_but_Vibro)
+      .method("fn_Sound_Toggle", &Settings::fn_Sound_Toggle)
+      .method("fn_Vibro_Toggle", &Settings::fn_Vibro_Toggle);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "flow/PROTO.h"
 #include "characters/HERO.h"
 #include "characters/Unit.h"
+#include "platform/audio/Audio.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Haptics.h"
@@ -186,4 +187,30 @@ TEST(Level, WalkingThroughTheGateFinishesTheRoomOnce) {
   p.frames(400);
   EXPECT_EQ(GAME::_->i_Room, 2);
   EXPECT_EQ(p.events_from("L0c"), std::vector<std::string>{"L0c1:0"}) << "a spent gate finishes nothing more";
+}
+
+TEST(Level, SettingsSwitchSoundAndVibrationAndKeepTheChoice) {
+  std::string data = test::temp_dir("settings");
+  {
+    Play p("5 tap Canvas/#0\n20 tap Canvas/Game/Hud/Settings/Sound\n30 tap Canvas/Game/Hud/Settings/Vibrate\n");
+    p.frames(40);
+    EXPECT_TRUE(p.w().audio->muted());
+    EXPECT_FALSE(p.w().haptics->enabled);
+    PROTO::_->fn_Vibro(0, nullptr);
+    EXPECT_TRUE(p.w().haptics->patterns().empty()) << "vibration off: nothing is felt";
+    auto* label = p.find("Canvas/Game/Hud/Settings/Sound/Label")->find<eng::Text>();
+    EXPECT_EQ(label->text, "SOUND OFF");
+    EXPECT_EQ(p.w().prefs->get_int("settings.sound", 1), 0);
+    EXPECT_EQ(p.w().prefs->get_int("settings.vibration", 1), 0);
+    // The game's own keys are untouched.
+    EXPECT_FALSE(p.w().prefs->has("_Many"));
+    // The store outlives the run: copy it for the relaunch.
+    std::filesystem::copy(p.data_dir, data, std::filesystem::copy_options::recursive |
+                                                std::filesystem::copy_options::overwrite_existing);
+  }
+  test::Harness again("", &game::register_types, {}, data);
+  again.frames(10);
+  EXPECT_TRUE(again.w().audio->muted()) << "the choice holds at the next launch";
+  EXPECT_FALSE(again.w().haptics->enabled);
+  std::filesystem::remove_all(data);
 }

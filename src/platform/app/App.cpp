@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/audio/Audio.h"
 #include "platform/scene/Dump.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -231,6 +232,7 @@ void App::frame(float real_dt) {
 }
 
 void App::pause(bool paused) {
+  if (world_->audio) world_->audio->set_paused(paused);
   world_->broadcast([paused](Behaviour& b) { b.on_application_pause(paused); });
 }
 

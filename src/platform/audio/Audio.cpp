@@ -127,6 +127,12 @@ void Audio::set_muted(bool on) {
   muted_ = on;
 }
 
+void Audio::set_paused(bool on) {
+  if (paused_ == on) return;
+  paused_ = on;
+  if (device_) SDL_PauseAudioDevice(device_, on ? 1 : 0);
+}
+
 std::vector<std::string> Audio::sounding() {
   Lock lock(device_);
   prune();

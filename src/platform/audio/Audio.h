@@ -50,6 +50,9 @@ class Audio : public Module {
   void set_volume(float v);
   bool muted() const { return muted_; }
   void set_muted(bool on);
+  // While the game is in the background the device stops; sounds started meanwhile are dropped.
+  bool paused() const { return paused_; }
+  void set_paused(bool on);
 
   bool has_device() const { return device_ != 0; }
   long plays() const { return plays_; }
@@ -72,6 +75,7 @@ class Audio : public Module {
   std::vector<Voice> voices_;  // guarded by the device lock
   float volume_ = 1;
   bool muted_ = false;
+  bool paused_ = false;
   long plays_ = 0;
   std::deque<std::string> recent_;
   std::unordered_map<std::string, std::shared_ptr<Clip>> clips_;  // null for names that failed

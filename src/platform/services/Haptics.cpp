@@ -84,6 +84,7 @@ void Haptics::find_device() {
 }
 
 void Haptics::play(const std::string& pattern, long frame) {
+  if (!enabled) return;
   patterns_.push_back(pattern);
 
   if (device_) {

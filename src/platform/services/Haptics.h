@@ -25,6 +25,7 @@ class Haptics {
   // Returns false when the record file cannot be opened; a missing device is not a failure.
   bool open(const std::string& dir, Log& log);
   void play(const std::string& pattern, long frame);
+  bool enabled = true;  // the player's setting; off: nothing is felt or recorded
   const std::vector<std::string>& patterns() const { return patterns_; }
   bool rumbles() const { return device_ != nullptr; }
 
