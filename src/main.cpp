@@ -1,5 +1,8 @@
+#include <charconv>
 #include <cstdio>
 
+#include "autoplay/Check.h"
+#include "autoplay/Monkey.h"
 #include "autoplay/Player.h"
 #include "game/register.h"
 #include "platform/app/App.h"
@@ -16,5 +19,16 @@ int main(int argc, char** argv) {
   }
   eng::App app(opts, &game::register_types);
   if (opts.has("--autoplay")) app.add_driver(std::make_unique<game::autoplay::Player>());
+  if (opts.has("--monkey")) {
+    const std::string seed = opts.value_of("--monkey");
+    unsigned n = 0;
+    auto [end, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), n);
+    if (ec != std::errc() || end != seed.data() + seed.size()) {
+      std::fprintf(stderr, "game: --monkey needs a whole number as its seed, not \"%s\"\n", seed.c_str());
+      return 2;
+    }
+    app.add_driver(std::make_unique<game::autoplay::Monkey>(n));
+  }
+  if (opts.has("--check")) app.add_driver(std::make_unique<game::autoplay::Check>());
   return app.run();
 }

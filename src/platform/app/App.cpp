@@ -259,9 +259,7 @@ int App::run() {
         last = now;
       }
       frame(dt);
-      if (!windowed && !drivers_.empty() &&
-          std::all_of(drivers_.begin(), drivers_.end(), [](auto& d) { return d->done(); }))
-        break;
+      if (!windowed && std::any_of(drivers_.begin(), drivers_.end(), [](auto& d) { return d->done(); })) break;
     }
   } catch (const SceneError& e) {
     world_->log.line(std::string("scene: ") + e.what());
@@ -269,6 +267,8 @@ int App::run() {
   }
   quit();
   if (!write_outputs() && code == 0) code = 1;
+  for (auto& d : drivers_)
+    if (d->failed() && code == 0) code = 1;
   return code;
 }
 

@@ -37,6 +37,14 @@ Scene* World::scene_by_index(int build_index) const {
   return nullptr;
 }
 
+// The sanitizer build gives every object its own allocation, so that a use after destruction
+// lands on freed memory and is reported instead of on a recycled object.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolObjects = false;
+#else
+constexpr bool kPoolObjects = true;
+#endif
+
 GameObject* World::make_object(const std::string& name) {
   void* mem;
   if (free_objects_.empty()) {
@@ -59,7 +67,10 @@ void World::free_object(GameObject* o) {
   }
   objects_.pop_back();
   o->~GameObject();
-  free_objects_.push_back(o);
+  if (kPoolObjects)
+    free_objects_.push_back(o);
+  else
+    ::operator delete(o);
 }
 
 GameObject* World::create(const std::string& name, GameObject* parent, Scene* scene) {

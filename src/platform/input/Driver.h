@@ -12,8 +12,10 @@ class Driver {
  public:
   virtual ~Driver() = default;
   virtual void feed(const World& world, Input& in) = 0;
-  // A headless run ends once every driver that has an end says it is done.
+  // A headless run ends as soon as a driver says it is done (the bot, after both levels).
   virtual bool done() const { return false; }
+  // A driver that checks the game may fail the run: the program then exits with code 1.
+  virtual bool failed() const { return false; }
 };
 
 }  // namespace eng

@@ -1,0 +1,63 @@
+#include "autoplay/Check.h"
+
+#include <cmath>
+#include <map>
+
+#include "characters/Unit.h"
+#include "flow/PROTO.h"
+#include "platform/core/World.h"
+#include "platform/scene/Registry.h"
+#include "production/Pallet.h"
+#include "production/Stack.h"
+
+namespace game::autoplay {
+
+namespace {
+
+// Behaviour kinds that stop game time while they are open.
+constexpr const char* kPauseMenus[] = {"SHOP", "Menu_Aid", "Menu_Shop", "Menu_Thif", "Menu_Worker"};
+
+bool counter_field(const std::string& name) { return name.starts_with("_corr_") || name.starts_with("_kol_corr_"); }
+
+}  // namespace
+
+void Check::fault(const eng::World& w, const std::string& rule, const std::string& what) {
+  if (!faults_.insert(rule).second) return;
+  const_cast<eng::World&>(w).log.line("check: frame " + std::to_string(w.time.frame) + ": " + rule + ": " + what);
+}
+
+void Check::feed(const eng::World& w, eng::Input&) {
+  if (PROTO* hub = PROTO::_.get(); hub && !(std::isfinite(hub->_many) && hub->_many >= 0))
+    fault(w, "money", "the account is " + std::to_string(hub->_many));
+
+  std::map<const eng::GameObject*, std::string> holder;
+  auto hold = [&](const eng::GameObject* item, const std::string& where) {
+    if (!item) return;
+    auto [it, fresh] = holder.emplace(item, where);
+    if (!fresh) fault(w, "one place per item", item->path() + " is in " + it->second + " and in " + where);
+  };
+  bool paused_by_menu = false;
+  for (const eng::GameObject* o : w.all_objects()) {
+    for (auto& c : o->components()) {
+      const eng::TypeInfo* info = w.registry.find(typeid(*c));
+      if (!info) continue;
+      for (auto& f : info->fields) {
+        if (!counter_field(f.name) || !f.write) continue;
+        auto v = f.write(*c);
+        if (v.is_number() && v.get<double>() < 0)
+          fault(w, "counters at 0 or above", o->path() + " " + info->name + "." + f.name + " is " + v.dump());
+      }
+      if (o->active_in_hierarchy())
+        for (const char* menu : kPauseMenus)
+          if (info->name == menu) paused_by_menu = true;
+    }
+    if (auto* u = o->find<Unit>())
+      for (auto& s : u->_stack_S)
+        if (s) hold(&s->object(), "the stack of " + o->path());
+    if (auto* p = o->find<Pallet>())
+      for (auto& t : p->_trn_S) hold(t.get(), "the pallet " + o->path());
+  }
+  if (w.time.scale == 0 && !paused_by_menu) fault(w, "time stands only under a menu", "time scale is 0 with no menu open");
+}
+
+}  // namespace game::autoplay
