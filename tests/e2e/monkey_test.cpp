@@ -25,13 +25,16 @@ Outcome run_game(const std::string& args) {
 
 }  // namespace
 
-TEST(Monkey, RandomPlayKeepsEveryInvariant) {
-  for (const char* seed : {"1", "7", "2024"}) {
-    Outcome r = run_game(std::string("--monkey ") + seed + " --check --frames 20000");
-    EXPECT_EQ(r.code, 0) << "seed " << seed << "\n" << r.log.substr(0, 3000);
-    EXPECT_EQ(r.log.find("check:"), std::string::npos) << "seed " << seed << "\n" << r.log.substr(0, 3000);
-  }
+// One test per seed, so that the runs go side by side.
+class MonkeySeed : public testing::TestWithParam<const char*> {};
+
+TEST_P(MonkeySeed, RandomPlayKeepsEveryInvariant) {
+  Outcome r = run_game(std::string("--monkey ") + GetParam() + " --check --frames 20000");
+  EXPECT_EQ(r.code, 0) << r.log.substr(0, 3000);
+  EXPECT_EQ(r.log.find("check:"), std::string::npos) << r.log.substr(0, 3000);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeySeed, testing::Values("1", "7", "2024"));
 
 TEST(Monkey, CheckReportsABrokenInvariantAndFailsTheRun) {
   std::string dir = test::temp_dir("check");
