@@ -1,11 +1,13 @@
 #include <charconv>
 #include <cstdio>
+#include <iostream>
 
 #include "autoplay/Check.h"
 #include "autoplay/Monkey.h"
 #include "autoplay/Player.h"
 #include "game/register.h"
 #include "platform/app/App.h"
+#include "platform/scene/Check.h"
 
 int main(int argc, char** argv) {
   eng::Options opts;
@@ -17,6 +19,7 @@ int main(int argc, char** argv) {
     std::fputs(eng::Options::usage(), stdout);
     return 0;
   }
+  if (opts.check_scenes) return eng::check_scenes(opts, &game::register_types, std::cout);
   eng::App app(opts, &game::register_types);
   if (opts.has("--autoplay")) app.add_driver(std::make_unique<game::autoplay::Player>());
   if (opts.has("--monkey")) {

@@ -12,6 +12,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from levelkit import *  # noqa: E402,F401,F403
+from levels import crane, drones, effects, outfits, paint, places, printer  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 
@@ -49,7 +50,7 @@ def canvas(theme):
                                                   "_but_Vibro": "Canvas/Game/Hud/Settings/Vibrate"}],
                    [toggle("Sound", "SOUND ON", -260), toggle("Vibrate", "VIBRATE ON", -385)])
     game_screen = obj("Game", [rect(**STRETCH)],
-                      [obj("Hud", [rect(**STRETCH)], [progress, joystick, money, shop, settings]),
+                      [obj("Hud", [rect(**STRETCH)], [progress, joystick, money, shop, settings] + printer.hud_objects(theme)),
                        obj("DetailHolder", [rect(size_delta=[600, 120])],
                            [obj("Detail", [rect(**STRETCH), text("", 72, (1, 1, 1, 1))])])])
     lose = obj("Los", [rect(**STRETCH), image([0.35, 0.05, 0.05, 0.6], raycast=True)],
@@ -78,7 +79,7 @@ def hub(theme):
                           "_pref_Hp": {"template": "HpBar"},
                           "_pref_Use": {"template": "UseRing"},
                           "_tx_Use_S": USE_ICONS,
-                          "_many": theme["money"]}])
+                          "_many": theme["money"], **outfits.hub_fields()["PROTO"]}])
 
 
 def room_kind(kind):
@@ -108,12 +109,15 @@ def room(index, theme, hints, kind=None):
                  position=[0, 1, 6.25], scale=[STEP, 2, 0.5]),
              obj("WallS", [mesh("box", theme["wall"]), {"type": "BoxCollider"}, {"type": "NavObstacle"}],
                  position=[0, 0.4, -6.25], scale=[STEP, 0.8, 0.5])]
+    path = f"LEVEL/Room {index}"
     if kind == "construction":
-        stations = construction_stations(theme)
+        stations = construction_stations(theme, path)
     elif room_kind(kind):
         stations = room_kind(kind).stations(theme)
     else:
         stations = []
+    stations += theme.get("extras", {}).get(index, [])
+    stations += effects.decorations(theme, index)
     return obj(f"Room {index}", [], [gate, hint, floor] + walls + stations, position=[x, 0, 0])
 
 
@@ -124,6 +128,7 @@ MINES = [(-5.2, -4.2), (-2.6, -4.7)]
 ROCKS = [(-5.6, 0.4), (-5.0, 2.8), (-3.2, 1.6)]
 FACTORY = (2.5, -4.6)
 MODEL = (0, 2.4)
+REWARD_PILE = (4.6, 3.4)
 TRASH_PER_MINE = 8
 BOUNCE = curve([[0, 0, 0, 6], [0.3, 1, 0, 0], [1, 0, -2, 0]])
 SQUASH = curve([[0, 0, 0, 0], [0.5, 1, 0, 0], [1, 0, 0, 0]])
@@ -193,9 +198,14 @@ def model_station(theme):
         position=[MODEL[0], 0, MODEL[1]])
 
 
-def construction_stations(theme):
-    return ([mine(i + 1, p) for i, p in enumerate(MINES)] + [rock(i + 1, p) for i, p in enumerate(ROCKS)] +
-            [factory(theme), model_station(theme)])
+def construction_stations(theme, path):
+    model = model_station(theme)
+    model["components"][0].update(places.model_fields(path + "/Reward Pile"))
+    out = ([mine(i + 1, p) for i, p in enumerate(MINES)] + [rock(i + 1, p) for i, p in enumerate(ROCKS)] +
+           [factory(theme), model, places.reward_pile("Reward Pile", REWARD_PILE)])
+    if theme.get("drones"):
+        out += drones.extra_stations(theme, path)
+    return out
 
 
 def piece(name, shape, color, position, scale, rotation=(0, 0, 0)):
@@ -248,20 +258,17 @@ def tower(theme):
     return pieces
 
 
-HAND = "Hips/Spine/Chest/RightShoulder/RightUpperArm/RightLowerArm/RightHand"
-# The mining tool: child 0 of the figure's right hand, shown only while it mines.
-PICK = obj("Pick", [], [
-    obj("Handle", [mesh("box", [0.55, 0.36, 0.2, 1])], position=[0, -0.05, 0.25], scale=[0.05, 0.05, 0.6]),
-    obj("Head", [mesh("box", [0.7, 0.72, 0.78, 1])], position=[0, -0.05, 0.55], scale=[0.45, 0.07, 0.07])],
-    index=0)
-
-
 def level(theme):
     kinds = theme.get("rooms") or ["construction"] + [None] * (len(theme["hints"]) - 1)
     rooms = [room(i + 1, theme, h, kinds[i]) for i, h in enumerate(theme["hints"])]
     modules = [m for m in dict.fromkeys(room_kind(k) for k in kinds) if m]
     groups = [obj(f"Group {i}") for i in range(len(rooms) + 1)]
     groups[1]["children"] = theme["build"](theme)
+    for i, k in enumerate(kinds):
+        if k == "crane":
+            groups[i + 1]["children"] = crane.building(theme)
+        if k == "paint":
+            groups[0]["children"] = paint.construction(theme)
     construction = obj("Construction", [], groups, position=[0, 0, 5])
     length = STEP * len(rooms)
     hero = obj("Hero", [{"type": "Unit", "_magnit_radius": 2.5, "_stack_max": 5, "_max_hp": 100, "_all_hp": 100,
@@ -270,15 +277,15 @@ def level(theme):
                         # The station uses of the construction room.
                         {"type": "User_Mine"}, {"type": "User_Mine_X"}, {"type": "User_Trash", "_magnit_radius": 2},
                         {"type": "User_Fact"}, {"type": "User_Pallet"}, {"type": "User_Detail"}, {"type": "User_Model"},
-                        {"type": "User_Next"}],
+                        {"type": "User_Next"}, {"type": "Bot"}] + places.HERO_USES,
                [obj("Arrow", [mesh("box", [1, 1, 0.3, 1], "Unlit/Color", False)], position=[0, 2.6, 0], scale=[0.2, 0.2, 0.2]),
-                {"template": "Humanoid", "name": "Bot", "components": [{"type": "Animator", "controller": "Bot"}, {"type": "Bot"}],
-                 "overrides": {HAND: {"children": [PICK]}}}],
+                outfits.hero_suit(theme)],
                position=[-3, 0, -2], layer=10)
     objects = [
-        obj("GAME", [{"type": "GAME", "_cur_Fly": FLY}]),
+        obj("GAME", [{"type": "GAME", "_cur_Fly": FLY, **outfits.hub_fields()["GAME"], **crane.GAME_FIELDS}]),
         hub(theme),
         canvas(theme),
+        printer.top_progress(theme),
         obj("JOY", [{"type": "JOY", "_show": True, "m_Raycaster": "Canvas"}]),
         obj("CameraRig", [], [obj("Follow", [], [
             obj("Main Camera", [{"type": "Camera", "main": True, "field_of_view": 50, "clear_color": theme["sky"]},
@@ -299,19 +306,35 @@ def level(theme):
     return {"objects": objects}
 
 
+# Room hints by kind, room-local: the arrow leads from one waypoint to the next, with a banner at
+# each ("_" shows none). The first waypoint is where a room begins.
+GATE = (6.5, 0, 0)
+HINTS = {
+    "printer": [("Money printers!", (-4, 0, 0)), ("Switch on the printer", (-2.5, 0, 3.6)),
+                ("Collect the money", (-2.5, 0, 2.3)), ("Spend it in the SHOP", (0, 0, 0)), ("On to the next room", GATE)],
+    "crane": [("The crane room!", (-4, 0, 0)), ("Climb into the crane", (-5, 0, -1))],
+    "arena": [("Careful: guards!", (-4, 0, -2)), ("Buy a gun here", (-2.4, 0, -3.6)), ("Take them down!", (0, 0, 2.5)),
+              ("_", GATE)],
+    "fuel": [("The fuel station!", (-4, 0, -2)), ("Grab the nozzle", (0, 0, -3.4)), ("Fill up here", (-3.6, 0, 1.9))],
+    "paint": [("The paint shop!", (-4, 0, -2)), ("Take the paint", (-3.6, 0, 2.6)), ("Paint the car!", (0, 0, 2.2))],
+}
+
+
+def construction_hints(title):
+    return [(title, (-3, 0, -2)), ("Mine the trash!", (-4.6, 0, -3.6)), ("Feed the factory", (0.9, 0, -4.4)),
+            ("Pick up the details", (2.35, 0, 0.9)), (title, (0, 0, 2.4))]
+
+
 LEVELS = {
     "level1.json": {
         "title": "BUILD THE TOWN", "money": 0, "sky": [0.55, 0.8, 0.96, 1],
         "floor": [[0.55, 0.78, 0.45, 1], [0.5, 0.74, 0.42, 1]], "wall": [0.93, 0.88, 0.8, 1], "gate": [1, 0.45, 0.35, 1],
-        "factory": [1, 0.45, 0.3, 1], "build": house,
+        "factory": [1, 0.45, 0.3, 1], "build": house, "drones": True,
         "building": {"brick": [[0.9, 0.35, 0.25, 1], [1, 0.55, 0.3, 1]], "roof": [0.25, 0.45, 0.95, 1],
                      "trim": [0.97, 0.95, 0.9, 1], "door": [0.55, 0.3, 0.15, 1], "base": [0.6, 0.6, 0.62, 1]},
-        "hints": [
-            [("Welcome!", (-3, 0, -2)), ("Mine the trash!", (-4.6, 0, -3.6)), ("Feed the factory", (0.9, 0, -4.4)),
-             ("Pick up the details", (2.35, 0, 0.9)), ("Build the house!", (0, 0, 2.4))],
-            [("_", (13, 0, 0)), ("Keep going!", (18, 0, 0))],
-            [("Last room!", (28, 0, 0)), ("_", (32, 0, 0))],
-        ],
+        "rooms": ["construction", "printer", "crane", "arena"],
+        "hints": [construction_hints("Build the house!"), HINTS["printer"], HINTS["crane"], HINTS["arena"]],
+        "extras": {2: [places.jewel("Jewel", (4.5, -3.5)), places.furniture("Sofa", (-5.2, -4.2), 30)]},
     },
     "level2.json": {
         "title": "THE HARBOUR", "money": 0, "sky": [0.98, 0.78, 0.6, 1],
@@ -320,12 +343,10 @@ LEVELS = {
         "building": {"brick": [[0.95, 0.25, 0.25, 1], [0.97, 0.97, 0.95, 1]], "roof": [0.2, 0.3, 0.45, 1],
                      "trim": [1, 0.85, 0.2, 1], "door": [0.2, 0.55, 0.95, 1], "base": [0.5, 0.5, 0.55, 1],
                      "lamp": [1, 0.95, 0.5, 1]},
-        "hints": [
-            [("The harbour!", (-3, 0, -2)), ("Mine the trash!", (-4.6, 0, -3.6)), ("Feed the factory", (0.9, 0, -4.4)),
-             ("Pick up the details", (2.35, 0, 0.9)), ("Build the lighthouse!", (0, 0, 2.4))],
-            [("_", (14, 0, 2)), ("Almost there", (18, 0, 0))],
-            [("Final room", (28, 0, 0)), ("_", (32, 0, 0))],
-        ],
+        "rooms": ["construction", "printer", "fuel", "paint", "arena"],
+        "hints": [construction_hints("Build the lighthouse!"), HINTS["printer"], HINTS["fuel"], HINTS["paint"],
+                  HINTS["arena"]],
+        "extras": {2: [places.jewel("Jewel", (4.5, -3.5), 2), places.furniture("Chair", (-5.2, -4.2), -20)]},
     },
 }
 

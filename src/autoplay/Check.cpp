@@ -4,6 +4,7 @@
 #include <map>
 
 #include "characters/Unit.h"
+#include "economy/SHOP.h"
 #include "flow/PROTO.h"
 #include "platform/core/World.h"
 #include "platform/scene/Registry.h"
@@ -14,8 +15,16 @@ namespace game::autoplay {
 
 namespace {
 
-// Behaviour kinds that stop game time while they are open.
-constexpr const char* kPauseMenus[] = {"SHOP", "Menu_Aid", "Menu_Shop", "Menu_Thif", "Menu_Worker"};
+// What stops game time while it is open: the outfit shop, and the purchase points' menus (clones
+// of the "Menu…" templates under the hub's canvas).
+bool pause_menu_open() {
+  if (SHOP::_ && SHOP::_->object().active_in_hierarchy()) return true;
+  eng::GameObject* canvas = PROTO::_ ? PROTO::_->_ui_Canvas.get() : nullptr;
+  if (!canvas) return false;
+  for (std::size_t i = 0; i < canvas->child_count(); ++i)
+    if (eng::GameObject* c = canvas->child(i); c->active_self() && c->name.starts_with("Menu")) return true;
+  return false;
+}
 
 bool counter_field(const std::string& name) { return name.starts_with("_corr_") || name.starts_with("_kol_corr_"); }
 
@@ -36,7 +45,6 @@ void Check::feed(const eng::World& w, eng::Input&) {
     auto [it, fresh] = holder.emplace(item, where);
     if (!fresh) fault(w, "one place per item", item->path() + " is in " + it->second + " and in " + where);
   };
-  bool paused_by_menu = false;
   for (const eng::GameObject* o : w.all_objects()) {
     for (auto& c : o->components()) {
       const eng::TypeInfo* info = w.registry.find(typeid(*c));
@@ -47,9 +55,6 @@ void Check::feed(const eng::World& w, eng::Input&) {
         if (v.is_number() && v.get<double>() < 0)
           fault(w, "counters at 0 or above", o->path() + " " + info->name + "." + f.name + " is " + v.dump());
       }
-      if (o->active_in_hierarchy())
-        for (const char* menu : kPauseMenus)
-          if (info->name == menu) paused_by_menu = true;
     }
     if (auto* u = o->find<Unit>())
       for (auto& s : u->_stack_S)
@@ -57,7 +62,7 @@ void Check::feed(const eng::World& w, eng::Input&) {
     if (auto* p = o->find<Pallet>())
       for (auto& t : p->_trn_S) hold(t.get(), "the pallet " + o->path());
   }
-  if (w.time.scale == 0 && !paused_by_menu) fault(w, "time stands only under a menu", "time scale is 0 with no menu open");
+  if (w.time.scale == 0 && !pause_menu_open()) fault(w, "time stands only under a menu", "time scale is 0 with no menu open");
 }
 
 }  // namespace game::autoplay

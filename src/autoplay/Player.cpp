@@ -45,16 +45,24 @@ void Player::feed(const eng::World& world, eng::Input& in) {
   switch (want.kind) {
     case Want::Kind::Walk: walk(w, in, want); break;
     case Want::Kind::Tap: tap(w, in, want.button); break;
+    case Want::Kind::TapAt: tap_at(in, want.at); break;
+    case Want::Kind::Drag: drag(in, want.at); break;
     case Want::Kind::Nothing: release(in); break;
   }
 }
 
 Want Player::decide(eng::World& w) {
   if (auto s = plan_screens(w)) return *s;
-  if (auto s = plan_shop(w)) return *s;
+  if (auto s = plan_shop(w, memory_)) return *s;
+  if (auto s = plan_menus(w)) return *s;
   eng::GameObject* room = current_room();
   if (!room) return {Want::Kind::Nothing, {}, 0, nullptr, "waiting between rooms"};
   if (auto s = plan_construction(w, *room)) return *s;
+  if (auto s = plan_printer(w, *room, memory_)) return *s;
+  if (auto s = plan_crane(w, *room, memory_)) return *s;
+  if (auto s = plan_fuel(w, *room)) return *s;
+  if (auto s = plan_paint(w, *room)) return *s;
+  if (auto s = plan_arena(w, *room)) return *s;
   if (auto s = plan_gate(w, *room)) return *s;
   return {Want::Kind::Nothing, {}, 0, nullptr, "nothing to do in " + room->name};
 }
@@ -91,6 +99,23 @@ void Player::tap(eng::World& w, eng::Input& in, eng::GameObject* button) {
   in.down({r.x + r.z * 0.5f, in.screen.y - (r.y + r.w * 0.5f)});
   hand_ = Hand::Tapping;
   (void)w;
+}
+
+void Player::tap_at(eng::Input& in, glm::vec2 at) {
+  release(in);
+  in.down(at);
+  hand_ = Hand::Tapping;
+}
+
+void Player::drag(eng::Input& in, glm::vec2 offset) {
+  // The joystick takes the press point as its centre: the drag begins on the next frame.
+  if (hand_ != Hand::Dragging) {
+    release(in);
+    in.down(thumb(in));
+    hand_ = Hand::Dragging;
+    return;
+  }
+  in.move(thumb(in) + offset);
 }
 
 void Player::release(eng::Input& in) {

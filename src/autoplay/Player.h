@@ -12,11 +12,19 @@ namespace game::autoplay {
 
 // What the bot wants this frame.
 struct Want {
-  enum class Kind { Nothing, Walk, Tap } kind = Kind::Nothing;
+  enum class Kind { Nothing, Walk, Tap, TapAt, Drag } kind = Kind::Nothing;
   glm::vec3 to{0};                 // Walk: a world point the hero should reach
   float near = 0.4f;               // Walk: close enough, metres
   eng::GameObject* button = nullptr;  // Tap: an interface element
   std::string why;                 // for the log
+  glm::vec2 at{0};                 // TapAt: screen pixels, top-left; Drag: the thumb's offset
+};
+
+// What the bot remembers between frames.
+struct Memory {
+  eng::GameObject* shopped_in = nullptr;  // the room where the shop was last opened
+  int purchases = 0;
+  int holdoff = 0;  // frames to keep still after pressing the crane's button
 };
 
 class Player : public eng::Driver {
@@ -32,6 +40,8 @@ class Player : public eng::Driver {
   Want decide(eng::World& w);
   void walk(eng::World& w, eng::Input& in, const Want& want);
   void tap(eng::World& w, eng::Input& in, eng::GameObject* button);
+  void tap_at(eng::Input& in, glm::vec2 at);
+  void drag(eng::Input& in, glm::vec2 offset);
   void release(eng::Input& in);
 
   enum class Hand { Free, Tapping, Dragging } hand_ = Hand::Free;
@@ -39,6 +49,7 @@ class Player : public eng::Driver {
   std::string last_why_;
   int wins_ = 0;
   bool done_ = false;
+  Memory memory_;
 };
 
 }  // namespace game::autoplay

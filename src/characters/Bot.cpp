@@ -18,7 +18,12 @@ bool joystick_idle() {
 
 void Bot::awake() {
   _ = this;
-  _Ani = object().find_in_children<eng::Animator>(true);
+  fn_Take_Ani(true);
+  start_routine(ie_Begin());
+}
+
+void Bot::fn_Take_Ani(bool include_inactive) {
+  _Ani = object().find_in_children<eng::Animator>(include_inactive);
   if (!_Ani) {
     complain(*this, "Bot", "has no Animator in its hierarchy");
   } else if (eng::GameObject* hand = _Ani->bone(eng::Bone::RightHand)) {
@@ -26,7 +31,21 @@ void Bot::awake() {
   } else {
     complain(*this, "Bot", "its Animator finds no RightHand bone for the mining tool");
   }
-  start_routine(ie_Begin());
+}
+
+void Bot::update() {
+  // A new suit brings its own figure and animator: the old one is hidden and on its way out.
+  if (_Ani && _Ani->object().active_in_hierarchy()) return;
+  if (!object().find_in_children<eng::Animator>()) return;
+  fn_Take_Ani(false);
+  if (!_Ani || state_.empty()) return;
+  for (int layer : {0, 1}) _Ani->cross_fade(state_, 0.1f, layer);
+}
+
+void Bot::fn_Fade(const char* state) {
+  state_ = state;
+  for (int layer : {0, 1})
+    if (_Ani) _Ani->cross_fade(state, 0.1f, layer);
 }
 
 eng::Routine Bot::ie_Begin() {
@@ -36,11 +55,9 @@ eng::Routine Bot::ie_Begin() {
 
 eng::Routine Bot::ie_Run_Loop() {
   for (;;) {
-    for (int layer : {0, 1})
-      if (_Ani) _Ani->cross_fade("Idle", 0.1f, layer);
+    fn_Fade("Idle");
     while (joystick_idle()) co_await eng::next_frame();
-    for (int layer : {0, 1})
-      if (_Ani) _Ani->cross_fade("Run", 0.1f, layer);
+    fn_Fade("Run");
     while (!joystick_idle()) co_await eng::next_frame();
   }
 }

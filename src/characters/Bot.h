@@ -1,6 +1,9 @@
 #pragma once
 // Bot: the figure that holds the station tools. Plays its run animation while the joystick is
-// pushed and its idle one otherwise; it never moves by itself.
+// pushed and its idle one otherwise; it never moves by itself. When the figure's suit is
+// replaced it takes the new figure's animator and hides that figure's tool.
+#include <string>
+
 #include "platform/core/World.h"
 
 namespace eng {
@@ -16,8 +19,12 @@ class Bot : public eng::Behaviour {
   eng::Ref<eng::Animator> _Ani;
 
   void awake() override;
+  void update() override;
 
  private:
+  void fn_Take_Ani(bool include_inactive);
+  void fn_Fade(const char* state);
+  std::string state_;  // what the run loop last asked for
   eng::Routine ie_Begin();
   eng::Routine ie_Run_Loop();
 };

@@ -8,6 +8,7 @@
 #include "characters/Use.h"
 #include "economy/Ataka.h"
 #include "economy/Body.h"
+#include "economy/Dollar.h"
 #include "economy/Mask.h"
 #include "flow/GAME.h"
 #include "flow/PROTO.h"
@@ -33,7 +34,10 @@ glm::quat nlerp(glm::quat a, glm::quat b, float k) {
 }  // namespace
 
 void Unit::awake() {
-  _v_Correct_Body = {8.4f, 140, -97};
+  // The turn from the aim to the upper-chest bone. The chest of our humanoid rig is aligned with
+  // the character, so it takes none; the turn of the rig the design was drawn on, (8.4, 140, -97),
+  // would lay our chest on its side.
+  _v_Correct_Body = {0, 0, 0};
 
   auto* caps = object().add<eng::CapsuleCollider>();
   caps->set_radius(0.25f);
@@ -69,8 +73,15 @@ void Unit::awake() {
 }
 
 void Unit::set_up_suit() {
-  // Suits set up the animator and the speed themselves; a character without one uses the
-  // first animator of its figure and its own speed.
+  // The room routine may have dressed the character already (restored outfits) when its own
+  // first frame comes: the suit it wears then is the one to keep.
+  if (!_Body)
+    if (Body* suit = object().find_in_children<Body>()) suit->fn_();
+  if (_Body) {
+    _all_hp = _max_hp;
+    return;
+  }
+  // Without a suit the character uses the first animator of its figure and its own speed.
   _Animat = object().find_in_children<eng::Animator>(true);
   fn_Speed_Set(_speed);
 }
@@ -137,7 +148,12 @@ void Unit::late_update() {
   t.set_rotation(nlerp(t.rotation(), look, glm::clamp(15 * world().time.dt, 0.0f, 1.0f)));
 }
 
-bool Unit::fn_Magnit_Dollar(eng::Collider&) { return false; }
+bool Unit::fn_Magnit_Dollar(eng::Collider& c) {
+  Dollar* d = c.object().find<Dollar>();
+  if (!d || !d->_b_magnit) return false;
+  d->start_routine(d->ie_Magnit(this));
+  return true;
+}
 
 eng::Routine Unit::ie_Magnit() {
   for (;;) {

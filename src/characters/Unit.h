@@ -78,7 +78,7 @@ class Unit : public eng::Behaviour {
 
  private:
   eng::Routine ie_Magnit();
-  // Dollars are pulled in by their own kind; until it exists nothing here is a dollar.
+  // Starts the pull of a settled dollar on this collider's object; true when it was one.
   bool fn_Magnit_Dollar(eng::Collider& c);
   void set_up_suit();
   bool anchor_missing_told_ = false;

@@ -23,6 +23,10 @@ class Body : public Dress {
   Body* fn_();
   void fn_Info() override;
 
+  // What rides on the wearer's back: the carried stack and the pick-ups that ride on it
+  // without a slot in the list.
+  static std::vector<eng::GameObject*> fn_Riders(Unit& u);
+
  protected:
   void fn_Swap(Unit& u) override;
 };

@@ -1,25 +1,115 @@
 #include "economy/Dress.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "characters/Support.h"
 #include "characters/Unit.h"
-#include "economy/Ataka.h"
-#include "economy/Body.h"
-#include "economy/Mask.h"
+#include "economy/SHOP.h"
+#include "flow/PROTO.h"
+#include "platform/anim/Animator.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/Widgets.h"
 
 namespace game {
 
-std::string Dress::dress_name() const { return object().name; }
-void Dress::fn_Dress(Unit*) {}
-Unit* Dress::fn_Wearer() { return nullptr; }
-void Dress::fn_Settle() {}
+namespace {
 
-Ataka* Ataka::fn_() { return this; }
-void Ataka::fn_Info() {}
-void Ataka::fn_Swap(Unit&) {}
-Body* Body::fn_() { return this; }
-void Body::fn_Info() {}
-void Body::fn_Swap(Unit&) {}
-Mask* Mask::fn_() { return this; }
-void Mask::fn_Info() {}
-void Mask::fn_Swap(Unit&) {}
+constexpr std::string_view kClone = "(Clone)";
+
+}  // namespace
+
+std::string Dress::fn_Plain_Name(std::string name) {
+  while (name.ends_with(kClone)) name.resize(name.size() - kClone.size());
+  return name;
+}
+
+std::string Dress::dress_name() const { return fn_Plain_Name(object().name); }
+
+bool Dress::fn_Owned(const Unit& u, const std::string& name) {
+  return std::find(u._str_dress_S.begin(), u._str_dress_S.end(), name) != u._str_dress_S.end();
+}
+
+void Dress::fn_Dress(Unit* _unit_Dress) {
+  if (!_unit_Dress) {
+    complain(*this, "Dress", "fn_Dress without a character to dress");
+    return;
+  }
+  PROTO* hub = PROTO::_.get();
+  if (hub) {
+    hub->fn_Vibro(0, nullptr);
+    hub->fn_Sound(7, nullptr);
+  }
+  if (!fn_Owned(*_unit_Dress, dress_name())) {
+    if (!hub) {
+      complain(*this, "Dress", "no PROTO to pay the price to; the piece is not put on");
+      return;
+    }
+    if (_price < 0)
+      complain(*this, "Dress", "_price " + std::to_string(_price) + " is below 0; nothing is charged");
+    else if (!hub->fn_Many_Plus(-static_cast<float>(_price)))
+      return;
+  }
+  fn_Swap(*_unit_Dress);
+  if (SHOP* shop = SHOP::_.get()) shop->start_routine(shop->ie_Update_Text());
+}
+
+Unit* Dress::fn_Wearer() {
+  Unit* u = object().find_in_parents<Unit>();
+  if (!u) {
+    complain(*this, type_name(), "is not worn by anyone: no Unit on it or above it");
+    return nullptr;
+  }
+  if (!fn_Owned(*u, dress_name())) u->_str_dress_S.push_back(dress_name());
+  return u;
+}
+
+void Dress::fn_Settle() {
+  object().name = dress_name();
+  if (Unit* u = object().find_in_parents<Unit>())
+    if (!fn_Owned(*u, object().name)) u->_str_dress_S.push_back(object().name);
+}
+
+std::vector<eng::Ref<eng::Collider>> Dress::fn_Colliders_Off() {
+  std::vector<eng::Collider*> found;
+  object().find_all_in_children(found, true);
+  std::vector<eng::Ref<eng::Collider>> out;
+  for (eng::Collider* c : found) {
+    c->set_enabled(false);
+    out.emplace_back(c);
+  }
+  return out;
+}
+
+void Dress::fn_Info_Texts(const std::string& label, const std::string& values) {
+  SHOP* shop = SHOP::_.get();
+  eng::GameObject* panel = shop ? shop->_menu_Buy.get() : nullptr;
+  if (!panel) return;
+  std::vector<eng::Text*> texts;
+  panel->find_all_in_children(texts, true);
+  if (texts.size() < 3) {
+    complain(*shop, "SHOP",
+             "the buy panel needs three texts (name, label, values); it has " + std::to_string(texts.size()));
+    return;
+  }
+  texts[0]->text = _name;
+  texts[1]->text = label;
+  texts[2]->text = values;
+}
+
+void Dress::fn_Retire(eng::GameObject& piece) {
+  piece.set_active(false);
+  piece.world().destroy(&piece);
+}
+
+float Dress::fn_Unscale(Unit& u) {
+  eng::GameObject* model = u._Animat ? u._Animat->object().child(0) : nullptr;
+  float x = model ? model->transform.local_scale().x : 1;
+  if (std::abs(x) < 1e-6f) {
+    complain(*this, type_name(), "child 0 of the wearer's figure has x scale 0; the piece keeps scale 1");
+    return 1;
+  }
+  return 1 / x;
+}
 
 }  // namespace game

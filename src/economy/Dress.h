@@ -11,7 +11,8 @@
 
 namespace eng {
 class Button;
-}
+class Collider;
+}  // namespace eng
 
 namespace game {
 
@@ -27,14 +28,25 @@ class Dress : public eng::Behaviour {
 
   // The piece's name as the owned list and the store keep it: its object name without "(Clone)".
   std::string dress_name() const;
+  static std::string fn_Plain_Name(std::string name);
+  static bool fn_Owned(const Unit& u, const std::string& name);
 
  protected:
   // Replaces the wearer's piece of this kind with a fresh clone of this one.
   virtual void fn_Swap(Unit& u) = 0;
   // Shared by the kinds' set-up: the wearer found on this piece or above it, with this piece's
-  // name added to his owned list; the clone suffix dropped; every collider in the piece off.
+  // name added to his owned list; the clone suffix dropped (and the name owned); every collider
+  // in the piece switched off.
   Unit* fn_Wearer();
   void fn_Settle();
+  std::vector<eng::Ref<eng::Collider>> fn_Colliders_Off();
+  // Writes the shop's buy panel: the name, then `label` and `values` (see SHOP).
+  void fn_Info_Texts(const std::string& label, const std::string& values);
+  // A replaced piece leaves at once: hidden (so nothing finds it in the wearer any more) and
+  // destroyed at the end of the moment.
+  static void fn_Retire(eng::GameObject& piece);
+  // 1 / the x scale of child 0 of the wearer's figure, which carries the model's own scale.
+  float fn_Unscale(Unit& u);
 };
 
 // One shop group: its tab label and its outfit templates in display order. The shop fills

@@ -2,6 +2,7 @@
 
 #include "characters/HERO.h"
 #include "characters/Unit.h"
+#include "economy/TopProgress.h"
 #include "flow/ALL.h"
 #include "flow/Help.h"
 #include "flow/LEVEL.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Widgets.h"
 #include "production/Stack.h"
 #include "production/User_Detail.h"
+#include "stations/Kran.h"
 #include "stations/Model.h"
 
 namespace game {
@@ -31,6 +33,15 @@ void GAME::awake() {
     // Characters of team 1 pass through each other, and so do paint balls.
     world().physics->ignore_layers(11, 11);
     world().physics->ignore_layers(22, 22);
+    // Banknotes (layer 31) settle on the floor untouched by walkers and shots, and a note lying
+    // kinematic in front of a printer never pushes the hero.
+    for (int b : {8, 9, 10, 11}) world().physics->ignore_layers(31, b);
+    // Projectiles (layer _klan + 8) leave their own team's characters (_klan + 10) and each
+    // other alone: a volley starts inside its shooter, all from one point.
+    for (int a : {8, 9}) {
+      world().physics->ignore_layers(a, a + 2);
+      for (int b : {8, 9}) world().physics->ignore_layers(a, b);
+    }
   }
 }
 
@@ -52,7 +63,9 @@ namespace {
 
 GameObject* hero() { return HERO::_ ? &HERO::_->object() : nullptr; }
 
-float soft(float t) { return PROTO::_ ? glm::clamp(PROTO::_->_cur_Soft.evaluate(t), 0.0f, 1.0f) : glm::clamp(t, 0.0f, 1.0f); }
+float soft(float t) {
+  return PROTO::_ ? glm::clamp(PROTO::_->_cur_Soft.evaluate(t), 0.0f, 1.0f) : glm::clamp(t, 0.0f, 1.0f);
+}
 
 void set_input_speed(float v) {
   if (HERO::_) HERO::_->_input_speed = v;
@@ -75,6 +88,8 @@ eng::Routine GAME::ie_Game() {
       if (auto* magnet = HERO::_->object().find<User_Detail>()) magnet->_magnit_radius = 0;
     eng::Ref<Model> model = room->find_in_children<Model>();
     if (model) co_await model->start_routine(model->ie_Start());
+    eng::Ref<Kran> kran = room ? room->find_in_children<Kran>() : nullptr;
+    if (kran) co_await kran->start_routine(kran->ie_Start());
     eng::Ref<Help> help = room ? room->find_in_children<Help>(true) : nullptr;
     if (help) help->object().set_active(true);
 
@@ -84,12 +99,16 @@ eng::Routine GAME::ie_Game() {
     b_next_ = true;
     bool skip = world().input.key("N") || _b_Next_But;
     if (skip) {
+      // First, so the camera is back on its rig (not in a crane's cabin) when the rig moves on.
+      if (room)
+        if (Kran* k = room->find_in_children<Kran>()) k->fn_Over();
       // Move the rig on by one room from wherever it stands: setting it to an absolute
       // spot would throw the hero several rooms ahead once an earlier room was played.
       GameObject* f = follow_point();
       if (GameObject* rig = f ? f->parent() : nullptr)
         rig->transform.set_position(rig->transform.position() + glm::vec3(static_cast<float>(_x_steep), 0, 0));
-      if (f && HERO::_ && HERO::_->_Unit && HERO::_->_Unit->_Agent) HERO::_->_Unit->_Agent->warp(f->transform.position());
+      if (f && HERO::_ && HERO::_->_Unit && HERO::_->_Unit->_Agent)
+        HERO::_->_Unit->_Agent->warp(f->transform.position());
       if (room)
         if (Model* m = room->find_in_children<Model>()) m->fn_Over();
     }
@@ -100,6 +119,7 @@ eng::Routine GAME::ie_Game() {
       ALL::_->fn_Analitic("L" + std::to_string(n) + "c" + std::to_string(i_Room) + ":", n);
     }
     if (LEVEL::_ && LEVEL::_->_txt_ui_Detail) LEVEL::_->_txt_ui_Detail->text.clear();
+    if (TopProgress::_) TopProgress::_->object().set_active(false);
     set_input_speed(0);
 
     GameObject* area = root->child(0);
@@ -139,6 +159,7 @@ eng::Routine GAME::ie_Game() {
       }
     }
     if (area) area->transform.set_position({static_cast<float>(_x_steep * i_Room), 0, 5});
+    if (TopProgress::_) TopProgress::_->object().set_active(true);
     if (GameObject* f = follow_point()) f->transform.set_position(hero_position());
     set_input_speed(1);
     i_Room += 1;
@@ -215,6 +236,5 @@ glm::vec3 GAME::fn_World_to_Screen(glm::vec3 _v) const {
   glm::vec2 screen = world().input.screen;
   return s - glm::vec3(screen.x / 2, screen.y / 2, 0);
 }
-
 
 }  // namespace game

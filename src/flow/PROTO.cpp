@@ -3,6 +3,7 @@
 #include "characters/HERO.h"
 #include "characters/Sms.h"
 #include "characters/Unit.h"
+#include "economy/SHOP.h"
 #include "flow/ALL.h"
 #include "flow/GAME.h"
 #include "flow/Scene.h"
@@ -29,9 +30,25 @@ void on_click(GameObject* o, std::function<void()> fn) {
 
 std::string PROTO::money_text(float v) { return number_text(v) + "$"; }
 
+void PROTO::fn_Catalogue() {
+  _dress_pref_S.clear();
+  _dress_name_S.clear();
+  SHOP* shop = _pref_Shop ? _pref_Shop->find<SHOP>() : nullptr;
+  if (!shop) {
+    world().log.line("PROTO: " + object().path() + ": _pref_Shop " + (_pref_Shop ? "has no SHOP" : "is not set") +
+                     "; the outfit catalogue is empty");
+    return;
+  }
+  for (const TypeX& group : shop->_type_S)
+    for (const auto& piece : group._dress_S) {
+      _dress_pref_S.push_back(piece);
+      _dress_name_S.push_back(piece ? piece->name : std::string());
+    }
+}
+
 void PROTO::awake() {
   _ = this;
-  // The outfit catalogue is read from the shop template's groups once the shop exists.
+  fn_Catalogue();
   GameObject* canvas = _ui_Canvas.get();
   if (!canvas) {
     world().log.line("PROTO: " + object().path() + " has no _ui_Canvas");
@@ -147,13 +164,31 @@ void PROTO::fn_ui_Shop(bool _b, int _n_type) {
       ALL::_->fn_Analitic("Shop:", ALL::_->_anal_shop);
       ALL::_->_anal_shop += 1;
     }
-    // The shop screen's own behaviour takes over (and stops game time) once it exists.
-    (void)_n_type;
-    if (_pref_ui_Shop && _ui_Canvas) shop_screen_ = world().clone(*_pref_ui_Shop, _ui_Canvas.get());
+    // One shop at a time: a second opening turns the open one to the asked tab.
+    if (shop_screen_ && SHOP::_) {
+      SHOP::_->fn_Group(_n_type);
+      return;
+    }
+    if (!_pref_ui_Shop || !_ui_Canvas) {
+      world().log.line("PROTO: " + object().path() + ": _pref_ui_Shop or _ui_Canvas is not set; no shop");
+      return;
+    }
+    GameObject* screen = world().clone(*_pref_ui_Shop, _ui_Canvas.get());
+    SHOP* shop = screen->find_in_children<SHOP>(true);
+    if (!shop) {
+      world().log.line("PROTO: " + object().path() + ": _pref_ui_Shop " + _pref_ui_Shop->name +
+                       " holds no SHOP; no shop");
+      world().destroy(screen);
+      return;
+    }
+    shop_screen_ = screen;
+    shop->fn_(_n_type);
     set_outline(world(), false);
   } else {
     world().time.scale = 1;
+    // The screen clone itself: the SHOP's parent in a sound screen, and never the canvas.
     if (shop_screen_) world().destroy(shop_screen_.get());
+    shop_screen_.reset();
     set_outline(world(), true);
     if (GAME::_) GAME::_->fn_Save_Dress();
   }

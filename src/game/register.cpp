@@ -1,10 +1,20 @@
 #include "game/register.h"
 
 #include "characters/register.h"
+#include "economy/register_combat.h"
+#include "economy/register_money.h"
+#include "economy/register_outfits.h"
+#include "effects/register_effects.h"
 #include "flow/register.h"
+#include "game/check.h"
 #include "production/register.h"
+#include "production/register_places.h"
 #include "production/register_stations.h"
+#include "production/register_vehicles.h"
 #include "stations/register.h"
+#include "stations/register_crane.h"
+#include "stations/register_paint_fuel.h"
+#include "stations/register_printers.h"
 
 namespace game {
 
@@ -14,6 +24,16 @@ void register_types(eng::Registry& reg) {
   register_production(reg);
   register_mining(reg);
   register_stations(reg);
+  register_crane(reg);
+  register_paint_fuel(reg);
+  register_money(reg);
+  register_outfits(reg);
+  register_combat(reg);
+  register_places(reg);
+  register_printers(reg);
+  register_vehicles(reg);
+  register_effects(reg);
+  register_checks(reg);  // last: some rules cover every kind with a given field
 }
 
 }  // namespace game

@@ -38,17 +38,6 @@ void built_colliders(Stack_Detail& d) {
   if (auto* c = d.object().find<eng::Collider>()) c->set_enabled(false);
 }
 
-void add_money(Model& m, eng::Behaviour& place) {
-  const eng::TypeInfo* type = place.type();
-  if (!type) return;
-  auto it = type->methods.find("AddMoney");
-  if (it == type->methods.end()) {
-    complain(m, "Model", "itemPlace (" + type->name + " on " + place.object().name + ") has no AddMoney operation");
-    return;
-  }
-  it->second(place);
-}
-
 }  // namespace
 
 void Model::awake() {
@@ -72,8 +61,9 @@ void Model::start() {
   GameObject* area = root ? root->child(0) : nullptr;
   GameObject* group = area && area != room ? area->child(room->sibling_index()) : nullptr;
   if (!group) {
-    complain(*this, "Model", "the construction area (child 0 of " + (root ? root->name : std::string("the level root")) +
-                                 ") has no detail group at index " + std::to_string(room->sibling_index()));
+    complain(*this, "Model",
+             "the construction area (child 0 of " + (root ? root->name : std::string("the level root")) +
+                 ") has no detail group at index " + std::to_string(room->sibling_index()));
     return;
   }
   _Room_Detail = group;
@@ -181,7 +171,7 @@ eng::Routine Model::ie_Model_In(eng::Ref<Unit> _Unit, eng::Ref<Stack_Detail> _St
   if (Stack_Detail* d = _Stack_Detail.get(); d && _pref_par_Electric)
     world().clone(*_pref_par_Electric, d->object().transform.position(), d->object().transform.rotation(),
                   GAME::_ ? &GAME::_->object() : nullptr);
-  if (eng::Behaviour* place = itemPlace.get()) add_money(*this, *place);
+  if (ItemPlace* place = itemPlace.get()) place->AddMoney();
   if (PROTO::_ && PROTO::_->_ui_Progress && _detail_count > 0)
     PROTO::_->_ui_Progress->transform.set_local_scale(
         {static_cast<float>(placed_count()) / static_cast<float>(_detail_count), 1, 1});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "production/ItemPlace.h"
 
 namespace eng {
 class SphereCollider;
@@ -28,9 +29,7 @@ class Model : public eng::Behaviour {
   eng::Ref<eng::GameObject> _Room_Detail;
   eng::Ref<eng::SphereCollider> _col;
   int _detail_count = 0;
-  // The reward display arrives with its own kind; it is reached through its registered
-  // operation AddMoney until then.
-  eng::Ref<eng::Behaviour> itemPlace;
+  eng::Ref<ItemPlace> itemPlace;  // reward pile fed once per placed detail; optional
   int _corr_Model_In = 0;
 
   void awake() override;

@@ -55,7 +55,7 @@ TEST(UnitBody, CreationBuildsCapsuleBodyAgentAndTeamLayer) {
   EXPECT_FLOAT_EQ(u._Agent->radius(), 0.25f);
   EXPECT_FLOAT_EQ(u._Agent->acceleration(), 100);
   EXPECT_FLOAT_EQ(u._Agent->angular_speed(), 360);
-  expect_vec(u._v_Correct_Body, {8.4f, 140, -97}, 1e-4f, "body correction");
+  expect_vec(u._v_Correct_Body, {0, 0, 0}, 1e-4f, "body correction: our rig's chest is aligned with the body");
   EXPECT_EQ(l.hero_obj().layer(), 10);
   EXPECT_EQ(l.find("Thief")->layer(), 11);
 

@@ -60,5 +60,21 @@ TEST(Autoplay, PlaysBothLevelsFromAFreshDataFolder) {
   eng::Prefs prefs(log);
   ASSERT_TRUE(prefs.open(dir + "/data"));
   EXPECT_EQ(prefs.get_int("_n_level"), 2);
+  // The bot buys outfits: enough of them that the store dresses the hero again at a level start.
+  EXPECT_GE(prefs.get_int("_str_dress_S.Count"), 3);
+  std::string weapon = prefs.get_string("Ataka");
+  ASSERT_FALSE(weapon.empty()) << "a bought weapon is worn and stored";
+
+  // A relaunch with the same data folder wears it again (the level loads three frames in).
+  std::string again = std::string(ARCADE_GAME) + " --headless --quiet --frames 30 --data " + dir + "/data --dump " + dir +
+                      "/dump.json 2>" + dir + "/err2.txt";
+  ASSERT_EQ(WEXITSTATUS(std::system(again.c_str())), 0) << test::read_file(dir + "/err2.txt");
+  auto dump = nlohmann::json::parse(test::read_file(dir + "/dump.json"));
+  bool worn = false;
+  for (auto& o : dump["objects"]) {
+    std::string path = o["path"];
+    if (path.starts_with("Hero/") && path.ends_with("/" + weapon)) worn = true;
+  }
+  EXPECT_TRUE(worn) << weapon << " is not on the hero after the relaunch";
   std::filesystem::remove_all(dir);
 }

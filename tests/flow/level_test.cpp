@@ -40,13 +40,13 @@ struct Play : test::Harness {
 }  // namespace
 
 TEST(Level, KeyNClearsEachRoomThenWins) {
-  Play p("5 tap Canvas/#0\n20 key N\n40 key N\n60 key N\n");
+  Play p("5 tap Canvas/#0\n20 key N\n40 key N\n60 key N\n80 key N\n");
   ASSERT_TRUE(p.ok) << p.log();
   p.frames(4);
   EXPECT_EQ(p.events(), std::vector<std::string>{"L0_start:0"});
   EXPECT_NE(p.w().scene_by_index(2), nullptr);
-  p.frames(56);
-  EXPECT_EQ(p.events_from("L0c"), (std::vector<std::string>{"L0c1:0", "L0c2:0", "L0c3:0"}));
+  p.frames(76);
+  EXPECT_EQ(p.events_from("L0c"), (std::vector<std::string>{"L0c1:0", "L0c2:0", "L0c3:0", "L0c4:0"}));
   EXPECT_TRUE(p.events_from("L0_finish").empty()) << "the last room's pause and final flight come first";
   p.frames(200);
   EXPECT_EQ(p.events().back(), "L0_finish:0");
@@ -55,7 +55,7 @@ TEST(Level, KeyNClearsEachRoomThenWins) {
   EXPECT_FALSE(PROTO::_->_ui_Game->active_self());
   std::vector<std::string> heavy, other;
   for (auto& h : p.w().haptics->patterns()) (h == "heavy" ? heavy : other).push_back(h);
-  EXPECT_EQ(heavy.size(), 3u) << "one per room";
+  EXPECT_EQ(heavy.size(), 4u) << "one per room";
   for (auto& h : other) EXPECT_EQ(h, "medium");
 }
 

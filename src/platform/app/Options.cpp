@@ -38,6 +38,8 @@ const char* Options::usage() {
          "  --autoplay           let the built-in player play\n"
          "  --monkey SEED        random play\n"
          "  --check              check the game's invariants every frame\n"
+         "  --check-scenes       check the scenes and templates (with --scene, that file) and exit:\n"
+         "                       0 and \"scenes: ok\", or 2 and one line per fault\n"
          "  --quiet              no log lines on stderr\n"
          "  --help               this text\n";
 }
@@ -57,6 +59,8 @@ std::optional<std::string> Options::parse(int argc, char** argv) {
       help = true;
     } else if (a == "--quiet") {
       quiet = true;
+    } else if (a == "--check-scenes") {
+      check_scenes = true;
     } else if (a == "--frames") {
       if (!value(v) || !to_long(v, frames) || frames < 0) return "--frames needs a whole number of frames, 0 or more";
     } else if (a == "--dt") {
@@ -83,12 +87,12 @@ std::optional<std::string> Options::parse(int argc, char** argv) {
       capture_every = static_cast<int>(k);
     } else if (a == "--data" || a == "--scene" || a == "--input" || a == "--dump" || a == "--stats" ||
                a == "--events" || a == "--capture" || a == "--assets") {
-      std::string& out = a == "--data"    ? data
-                         : a == "--scene" ? scene
-                         : a == "--input" ? input
-                         : a == "--dump"  ? dump
-                         : a == "--stats" ? stats
-                         : a == "--events" ? events
+      std::string& out = a == "--data"      ? data
+                         : a == "--scene"   ? scene
+                         : a == "--input"   ? input
+                         : a == "--dump"    ? dump
+                         : a == "--stats"   ? stats
+                         : a == "--events"  ? events
                          : a == "--capture" ? capture
                                             : assets;
       if (!value(out) || out.empty()) return a + " needs a path";

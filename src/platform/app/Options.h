@@ -25,6 +25,7 @@ struct Options {
   std::string assets;
   bool quiet = false;
   bool help = false;
+  bool check_scenes = false;       // check the shipped scenes and templates instead of playing
   std::vector<std::string> extra;  // recognised by later modules (--autoplay, --monkey SEED, --check)
 
   // Returns an error text, or nothing when the command line is sound.

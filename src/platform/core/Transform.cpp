@@ -1,5 +1,6 @@
 #include "platform/core/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -10,7 +11,9 @@ namespace eng {
 namespace {
 constexpr float kEps = 1e-12f;
 bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool finite(glm::quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+bool finite(glm::quat q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 }  // namespace
 
 glm::quat euler_to_quat(glm::vec3 d) {
@@ -61,10 +64,29 @@ glm::quat look_rotation(glm::vec3 forward, glm::vec3 up, glm::quat fallback) {
   return glm::normalize(glm::quat_cast(m));
 }
 
+namespace {
+std::uint64_t last_stamp = 0;
+}  // namespace
+
+// A dirty transform's whole subtree is dirty already: a clean descendant would have cleaned it
+// on the way up when it worked out its own matrix.
 void Transform::mark_dirty() {
+  stamp_ = ++last_stamp;
+  if (dirty_) return;
   dirty_ = true;
-  ++version_;
-  for (GameObject* c : owner_.children_) c->transform.mark_dirty();
+  for (GameObject* c : owner_.children_) c->transform.dirty_down();
+}
+
+void Transform::dirty_down() {
+  if (dirty_) return;
+  dirty_ = true;
+  for (GameObject* c : owner_.children_) c->transform.dirty_down();
+}
+
+unsigned Transform::version() const {
+  std::uint64_t v = stamp_;
+  for (GameObject* p = owner_.parent_; p; p = p->parent_) v = std::max(v, p->transform.stamp_);
+  return static_cast<unsigned>(v);
 }
 
 void Transform::set_local_position(glm::vec3 p) {
@@ -87,7 +109,8 @@ void Transform::set_local_scale(glm::vec3 s) {
 
 const glm::mat4& Transform::world_matrix() const {
   if (dirty_) {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), pos_) * glm::mat4_cast(rot_) * glm::scale(glm::mat4(1.0f), scale_);
+    glm::mat4 local =
+        glm::translate(glm::mat4(1.0f), pos_) * glm::mat4_cast(rot_) * glm::scale(glm::mat4(1.0f), scale_);
     world_ = owner_.parent_ ? owner_.parent_->transform.world_matrix() * local : local;
     dirty_ = false;
   }

@@ -3,6 +3,7 @@
 // accessors. Axes follow the common authoring convention: y up, forward +z, right +x, Euler
 // angles in degrees applied z, then x, then y. World matrices are cached and recomputed lazily.
 // Normalising or looking along a zero vector keeps the current value, so no NaN gets in.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -11,7 +12,7 @@ namespace eng {
 class GameObject;
 
 glm::quat euler_to_quat(glm::vec3 degrees);
-glm::vec3 quat_to_euler(glm::quat q);  // degrees, each in [0, 360)
+glm::vec3 quat_to_euler(glm::quat q);   // degrees, each in [0, 360)
 glm::vec3 safe_normalize(glm::vec3 v);  // zero stays zero
 glm::quat look_rotation(glm::vec3 forward, glm::vec3 up, glm::quat fallback);
 
@@ -41,7 +42,7 @@ class Transform {
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
   glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
   void look_at(glm::vec3 target, glm::vec3 world_up = {0, 1, 0});
-  void rotate(glm::vec3 degrees);  // about local axes
+  void rotate(glm::vec3 degrees);                                        // about local axes
   void translate(glm::vec3 delta) { set_position(position() + delta); }  // world space
 
   glm::vec3 transform_point(glm::vec3 local) const;
@@ -50,9 +51,11 @@ class Transform {
   glm::vec3 inverse_transform_direction(glm::vec3 world) const { return glm::inverse(rotation()) * world; }
 
   const glm::mat4& world_matrix() const;
-  // Bumped whenever this transform's world placement may have changed (physics and rendering
-  // use it to skip unchanged objects).
-  unsigned version() const { return version_; }
+  // Changes whenever this transform's world placement may have changed (physics and rendering
+  // use it to skip unchanged objects). A move stamps only the moved transform, so moving a
+  // parent costs nothing per descendant; a descendant's version is the newest stamp on its way
+  // up to the root.
+  unsigned version() const;
 
   GameObject& object() const { return owner_; }
 
@@ -60,6 +63,7 @@ class Transform {
   friend class GameObject;
   friend class SceneLoader;
   void mark_dirty();
+  void dirty_down();
 
   GameObject& owner_;
   glm::vec3 pos_{0.0f};
@@ -67,7 +71,7 @@ class Transform {
   glm::vec3 scale_{1.0f};
   mutable glm::mat4 world_{1.0f};
   mutable bool dirty_ = true;
-  unsigned version_ = 0;
+  std::uint64_t stamp_ = 0;
 };
 
 }  // namespace eng

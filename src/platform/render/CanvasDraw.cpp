@@ -6,8 +6,11 @@
 #include "platform/core/World.h"
 #include "platform/render/Device.h"
 #include "platform/render/Font.h"
+#include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Renderers.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/Widgets.h"
@@ -163,6 +166,93 @@ void Renderer::draw_canvas() {
   }
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
+}
+
+void Renderer::draw_canvas_meshes() {
+  if (canvas_meshes_.empty()) return;
+  struct Part {
+    GpuMesh* mesh;
+    std::size_t part;
+    bool lit, blended;
+    Texture* texture;
+  };
+  std::vector<Instance> instances;
+  std::vector<Part> parts;
+  Material fallback;
+  const glm::vec2 screen = world_.input.screen;
+  for (auto& [r, host] : canvas_meshes_) {
+    if (!r->data_ && !r->failed_) {
+      r->data_ = mesh(r->mesh_, r->object().path() + "/MeshRenderer");
+      r->failed_ = !r->data_;
+    }
+    GpuMesh* gm = r->data_ ? device_->mesh(r->data_) : nullptr;
+    if (!gm) continue;
+    // The element's pixels with depth in pixels too, so a figure keeps its proportions.
+    const Canvas* c = host->canvas();
+    float s = c ? c->scale_factor(screen) : 1;
+    glm::mat4 model = host->screen_matrix() * glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, s)) *
+                      glm::inverse(host->object().transform.world_matrix()) * r->transform().world_matrix();
+    for (std::size_t p = 0; p < gm->parts.size(); ++p) {
+      Material* m = r->materials.empty() ? nullptr : r->materials[std::min(p, r->materials.size() - 1)].get();
+      if (!m) {
+        fallback.color = gm->parts[p].color;
+        m = &fallback;
+      }
+      if (!m->main_texture && !m->texture.empty() && !m->texture_failed) {
+        m->main_texture = texture(m->texture, r->object().path() + "/MeshRenderer");
+        m->texture_failed = !m->main_texture;
+      }
+      instances.push_back({model, m->color, glm::vec4(m->texture_offset, m->texture_scale)});
+      parts.push_back({gm, p, m->shader == Shader::Standard, m->blended(), m->main_texture.get()});
+    }
+  }
+  if (parts.empty()) return;
+  device_->upload_instances(instances);
+  Program& p = device_->mesh_program;
+  p.use();
+  // x and y in screen pixels; z in pixels into the screen, deeper further away.
+  constexpr float kDepth = 1e5f;
+  glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(size_.x), 0.0f, static_cast<float>(size_.y), kDepth, -kDepth);
+  glm::mat4 none(1.0f);
+  glUniformMatrix4fv(p.loc("u_view_proj"), 1, GL_FALSE, &ortho[0][0]);
+  glUniformMatrix4fv(p.loc("u_light_vp"), 1, GL_FALSE, &none[0][0]);
+  // A soft key light from the upper left, in front of the screen.
+  const glm::vec3 sky(0.62f, 0.64f, 0.7f), ground(0.4f, 0.38f, 0.37f), light_color(0.62f, 0.6f, 0.56f);
+  const glm::vec3 to_light = glm::normalize(glm::vec3(-0.35f, 0.6f, -0.7f));
+  glUniform3fv(p.loc("u_sky"), 1, &sky.x);
+  glUniform3fv(p.loc("u_ground"), 1, &ground.x);
+  glUniform3fv(p.loc("u_light_dir"), 1, &to_light.x);
+  glUniform3fv(p.loc("u_light_color"), 1, &light_color.x);
+  glUniform1i(p.loc("u_shadows"), 0);
+  glUniform1f(p.loc("u_shadow_strength"), 0);
+  glUniform1i(p.loc("u_point_count"), 0);
+  glUniform1i(p.loc("u_texture"), 0);
+  glUniform1i(p.loc("u_shadow"), 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadow_->depth);
+  glActiveTexture(GL_TEXTURE0);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  for (bool blended : {false, true}) {
+    if (blended) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const Part& d = parts[i];
+      if (d.blended != blended) continue;
+      if (d.texture) glBindTexture(GL_TEXTURE_2D, device_->texture(*d.texture));
+      glUniform1i(p.loc("u_textured"), d.texture ? 1 : 0);
+      glUniform1i(p.loc("u_lit"), d.lit ? 1 : 0);
+      device_->draw_instanced(*d.mesh, d.mesh->parts[d.part], i, 1);
+    }
+  }
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
 }
 
 }  // namespace eng

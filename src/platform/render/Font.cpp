@@ -13,6 +13,7 @@ namespace eng {
 
 struct Font::Baked {
   stbtt_packedchar chars[kCharCount];
+  stbtt_packedchar extra[kExtraCount];
 };
 
 Font::Font() = default;
@@ -38,7 +39,18 @@ bool Font::load(const std::string& path, std::string& error) {
     return false;
   }
   stbtt_PackSetOversampling(&pack, 1, 1);
-  bool packed = stbtt_PackFontRange(&pack, ttf.data(), 0, static_cast<float>(kBakePixels), kFirstChar, kCharCount, baked->chars);
+  int extra_points[kExtraCount];
+  std::copy(std::begin(kExtraChars), std::end(kExtraChars), extra_points);
+  stbtt_pack_range ranges[2] = {};
+  ranges[0].font_size = static_cast<float>(kBakePixels);
+  ranges[0].first_unicode_codepoint_in_range = kFirstChar;
+  ranges[0].num_chars = kCharCount;
+  ranges[0].chardata_for_range = baked->chars;
+  ranges[1].font_size = static_cast<float>(kBakePixels);
+  ranges[1].array_of_unicode_codepoints = extra_points;
+  ranges[1].num_chars = kExtraCount;
+  ranges[1].chardata_for_range = baked->extra;
+  bool packed = stbtt_PackFontRanges(&pack, ttf.data(), 0, ranges, 2);
   stbtt_PackEnd(&pack);
   if (!packed) {
     error = path + ": the glyphs do not fit the atlas";
@@ -85,6 +97,8 @@ glm::vec2 Font::layout(const std::string& text, float size, float wrap_width, fl
   if (!baked_) return {0, 0};
   float k = size / kBakePixels;
   auto glyph = [&](unsigned cp) -> const stbtt_packedchar& {
+    for (int e = 0; e < kExtraCount; ++e)
+      if (cp == static_cast<unsigned>(kExtraChars[e])) return baked_->extra[e];
     if (cp < static_cast<unsigned>(kFirstChar) || cp >= static_cast<unsigned>(kFirstChar + kCharCount)) cp = '?';
     return baked_->chars[cp - kFirstChar];
   };

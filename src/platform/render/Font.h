@@ -1,7 +1,7 @@
 #pragma once
 // Font: one TrueType face baked once into a texture atlas (stb_truetype), and text layout into
 // glyph quads: lines split at '\n' and, when a width is given, wrapped between words. Text is
-// UTF-8; characters outside Latin-1 are drawn as '?'.
+// UTF-8; characters outside Latin-1 and the few marks of kExtraChars are drawn as '?'.
 //
 // Errors: load() returns false with the file and the reason in `error`.
 #include <memory>
@@ -20,6 +20,9 @@ class Font {
   static constexpr int kAtlasSize = 1024;
   static constexpr int kFirstChar = 32;
   static constexpr int kCharCount = 224;
+  // Marks the interface writes besides Latin-1: check, cross, star.
+  static constexpr int kExtraChars[] = {0x2713, 0x2717, 0x2605};
+  static constexpr int kExtraCount = 3;
 
   Font();
   ~Font();

@@ -111,7 +111,7 @@ void Renderer::draw_shadow(Frame& f) {
   f.light_view_projection = fit_shadow(f, light_dir, kShadowDistance, kShadowMapSize);
   std::vector<MeshRenderer*> casters;
   for (MeshRenderer* r : meshes.items())
-    if (r->cast_shadows && r->mesh_data() && r->active_and_enabled()) {
+    if (r->cast_shadows && r->mesh_data() && r->active_and_enabled() && !under_canvas(r->object())) {
       glm::vec4 s = bounding_sphere(*r);
       if (sphere_in_view(f.light_view_projection, glm::vec3(s), s.w) &&
           swept_sphere_in_view(f.shadow_view, glm::vec3(s), s.w, light_dir))

@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -16,6 +17,9 @@
 #include "platform/render/Particles.h"
 #include "platform/render/Renderers.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Ui.h"
 
 namespace eng {
 
@@ -152,11 +156,28 @@ void Renderer::animate(float dt) {
   }
 }
 
+bool Renderer::under_canvas(const GameObject& o) const {
+  if (canvas_roots_.empty()) return false;
+  for (const GameObject* p = o.parent(); p; p = p->parent())
+    if (std::find(canvas_roots_.begin(), canvas_roots_.end(), p) != canvas_roots_.end()) return true;
+  return false;
+}
+
 void Renderer::cull(Camera& cam, Frame& f) {
+  canvas_roots_.clear();
+  canvas_meshes_.clear();
+  if (world_.ui)
+    for (Canvas* c : world_.ui->canvases()) canvas_roots_.push_back(&c->object());
   std::vector<std::pair<Ref<GameObject>, bool>> changed;
   for (MeshRenderer* r : meshes.items()) {
     bool in = false;
-    if (r->active_and_enabled() && (cam.culling_mask >> r->object().layer() & 1)) {
+    if (r->active_and_enabled() && under_canvas(r->object())) {
+      for (const GameObject* o = &r->object(); o; o = o->parent())
+        if (const RectTransform* rt = o->find<RectTransform>()) {
+          if (rt->canvas()) canvas_meshes_.emplace_back(r, rt);
+          break;
+        }
+    } else if (r->active_and_enabled() && (cam.culling_mask >> r->object().layer() & 1)) {
       if (!r->data_ && !r->failed_) {
         r->data_ = mesh(r->mesh_, r->object().path() + "/MeshRenderer");
         r->failed_ = !r->data_;
@@ -233,6 +254,7 @@ void Renderer::render(Camera* cam, Frame& f) {
   if (!cam) {
     once("camera", "render: the scene has no enabled Camera; the picture is black");
     draw_canvas();
+    draw_canvas_meshes();
     return;
   }
   glEnable(GL_DEPTH_TEST);
@@ -244,6 +266,7 @@ void Renderer::render(Camera* cam, Frame& f) {
   draw_effects(f);
   draw_outline(f);
   draw_canvas();
+  draw_canvas_meshes();
 }
 
 void Renderer::draw_sky(const Camera& cam) {

@@ -2,7 +2,9 @@
 // Renderer: the picture. At the draw moment of the frame it culls the renderers against the
 // main camera (sending became-visible and became-invisible calls), draws the shadow map of the
 // directional light, the sky, the meshes (instanced: one draw per mesh part and material kind),
-// lines, particles and 3D text, the outline effect, and last the interface canvases. The
+// lines, particles and 3D text, the outline effect, and last the interface canvases, followed by
+// the meshes that hang under interface elements (drawn in the canvas's pixels, lit by a fixed
+// interface light, over the canvas; they take no part in the world's picture). The
 // picture is made at the logical screen size into an off-screen target, then shown scaled in
 // the window and, with --capture, written out as PNG. At the animation moment it steps the
 // particle systems. In headless runs without --capture no GL context exists: the scene logic
@@ -39,6 +41,8 @@ class OutlineEffect;
 class ParticleSystem;
 class Texture;
 class Font;
+class GameObject;
+class RectTransform;
 struct MeshData;
 class Device;
 class Offscreen;
@@ -121,6 +125,8 @@ class Renderer : public Module {
   void draw_effects(Frame& f);
   void draw_outline(Frame& f);
   void draw_canvas();
+  void draw_canvas_meshes();
+  bool under_canvas(const GameObject& o) const;
   void capture();
   void present();
   bool open_device();
@@ -140,6 +146,10 @@ class Renderer : public Module {
   bool font_failed_[2] = {false, false};
   std::unordered_set<std::string> logged_;
   RenderStats stats_;
+  // This frame's live canvases, and the meshes under their elements with the element each
+  // hangs under.
+  std::vector<const GameObject*> canvas_roots_;
+  std::vector<std::pair<MeshRenderer*, const RectTransform*>> canvas_meshes_;
   Random fx_random_{0x5eed};  // effects draw their own numbers so the game's sequence stays put
   bool drawn_ = false;
 };

@@ -264,8 +264,13 @@ class TypeBuilder {
   TypeInfo& info_;
 };
 
+class CheckCtx;
+
 class Registry {
  public:
+  // Rules that `game --check-scenes` holds each component of a kind against (scene/Check.h).
+  std::vector<std::pair<std::string, std::function<void(CheckCtx&)>>> checks;
+
   template <class T>
   TypeBuilder<T> add(const std::string& name) {
     auto info = std::make_unique<TypeInfo>();

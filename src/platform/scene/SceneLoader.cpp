@@ -59,6 +59,9 @@ class FileCtx : public LoadCtx {
         f.fix();
       } catch (const FieldError& e) {
         fail(e.what());
+      } catch (const SceneError& e) {
+        // A referenced template that does not load: say which field of which object named it.
+        fail(e.what());
       }
     }
     fixes.clear();

@@ -5,10 +5,15 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Log.h"
 
@@ -90,7 +95,9 @@ Verdict from_error(sqlite3* db) {
 Verdict examine(sqlite3* db) {
   {
     Stmt q;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &q.st, nullptr) != SQLITE_OK) return from_error(db);
+    // The full check: the quick one passes an index that no longer matches its table, on which
+    // every later write fails.
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &q.st, nullptr) != SQLITE_OK) return from_error(db);
     int rc = sqlite3_step(q.st);
     if (rc != SQLITE_ROW) return from_error(db);
     std::string first = column_text(q.st, 0);
@@ -172,6 +179,129 @@ struct Prefs::Row {
   std::string text;
 };
 
+namespace {
+
+bool known_kind(std::string_view kind) { return kind == "int" || kind == "float" || kind == "text"; }
+
+// What a row of a known kind holds instead of a value of that kind; empty when it is sound.
+std::string unsound(const Prefs::Row& row) {
+  switch (row.type) {
+    case SQLITE_INTEGER:
+      if (row.kind == "float") return "";
+      if (row.kind == "int" && row.i >= INT_MIN && row.i <= INT_MAX) return "";
+      return row.kind == "int" ? "integer " + std::to_string(row.i) + ", out of int range" : "an integer";
+    case SQLITE_FLOAT:
+      if (row.kind == "float" && (std::isinf(row.d) || std::fabs(row.d) <= FLT_MAX)) return "";
+      return row.kind == "float" ? "a real out of float range" : "a real";
+    case SQLITE_TEXT:
+      return row.kind == "text" ? "" : "text";
+    case SQLITE_BLOB:
+      return "a blob";
+    default:
+      return "null";
+  }
+}
+
+Prefs::Row row_at(sqlite3_stmt* st, int kind_col, int value_col) {
+  Prefs::Row row{kind_col >= 0 ? column_text(st, kind_col) : "", sqlite3_column_type(st, value_col), 0, 0, {}};
+  if (row.type == SQLITE_INTEGER) row.i = sqlite3_column_int64(st, value_col);
+  if (row.type == SQLITE_FLOAT) row.d = sqlite3_column_double(st, value_col);
+  if (row.type == SQLITE_TEXT) row.text = column_text(st, value_col);
+  return row;
+}
+
+std::uint32_t be32(const std::string& b, std::size_t at) {
+  auto u = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])); };
+  return u(0) << 24 | u(1) << 16 | u(2) << 8 | u(3);
+}
+
+// A damaged file as an in-memory database that SQLite will read as far as it can. The file itself
+// is never touched. A file cut short is padded back to the size its header claims, or SQLite
+// would refuse even its schema; the journal mode is set back to the plain one, which is all an
+// in-memory database can have.
+struct Copy {
+  sqlite3* db = nullptr;
+  ~Copy() { sqlite3_close(db); }
+  bool open(const std::string& path) {
+    constexpr std::uintmax_t kMaxBytes = 16u << 20;  // far beyond any store of ours
+    std::error_code ec;
+    std::uintmax_t size = fs::file_size(path, ec);
+    if (ec || size < 100 || size > kMaxBytes) return false;
+    std::string b(size, '\0');
+    {
+      std::FILE* f = std::fopen(path.c_str(), "rb");
+      if (!f) return false;
+      bool whole = std::fread(b.data(), 1, b.size(), f) == b.size();
+      std::fclose(f);
+      if (!whole) return false;
+    }
+    if (b.compare(0, 16, std::string("SQLite format 3", 16)) != 0) return false;
+    std::uint32_t page = (static_cast<unsigned char>(b[16]) << 8) | static_cast<unsigned char>(b[17]);
+    if (page == 1) page = 65536;
+    if (page < 512 || (page & (page - 1)) != 0) return false;
+    bool claim_valid = be32(b, 24) == be32(b, 92);
+    std::uint64_t claimed = static_cast<std::uint64_t>(be32(b, 28)) * page;
+    if (claim_valid && claimed > b.size() && claimed <= kMaxBytes) b.resize(claimed, '\0');
+    b[18] = b[19] = 1;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return false;
+    auto* buf = static_cast<unsigned char*>(sqlite3_malloc64(b.size()));
+    if (!buf) return false;
+    std::memcpy(buf, b.data(), b.size());
+    return sqlite3_deserialize(db, "main", buf, static_cast<sqlite3_int64>(b.size()),
+                               static_cast<sqlite3_int64>(b.size()),
+                               SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) == SQLITE_OK;
+  }
+};
+
+// The rows of a damaged store that still read soundly. The table is walked from both ends, so a
+// damaged page in the middle costs only the rows on it. A table of another layout still gives
+// its rows when it has a key and a value column; a missing kind is taken from the value itself.
+std::vector<std::pair<std::string, Prefs::Row>> rescue(const std::string& path) {
+  std::vector<std::pair<std::string, Prefs::Row>> found;
+  Copy copy;
+  if (!copy.open(path)) return found;
+  sqlite3* db = copy.db;
+  bool has_key = false, has_value = false, has_kind = false;
+  {
+    Stmt q;
+    if (sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &q.st, nullptr) != SQLITE_OK) return found;
+    while (sqlite3_step(q.st) == SQLITE_ROW) {
+      std::string name = column_text(q.st, 1);
+      has_key = has_key || same_ignoring_case(name, "key");
+      has_value = has_value || same_ignoring_case(name, "value");
+      has_kind = has_kind || same_ignoring_case(name, "kind");
+    }
+  }
+  if (!has_key || !has_value) return found;
+  std::string select = std::string("SELECT key, ") + (has_kind ? "kind" : "NULL") + ", value FROM prefs";
+  std::set<std::string> seen;
+  // Rows that read as rubbish are skipped, but a walk that goes on returning them is not worth
+  // finishing: a store of ours never holds more than a few hundred keys.
+  constexpr int kMaxRows = 100000;
+  int walks = 0;
+  for (const char* order : {" ORDER BY rowid", " ORDER BY rowid DESC", ""}) {
+    // The plain walk is only for a table without rowids, where both ordered walks fail.
+    if (*order == '\0' && walks > 0) break;
+    Stmt q;
+    if (sqlite3_prepare_v2(db, (select + order).c_str(), -1, &q.st, nullptr) != SQLITE_OK) continue;
+    ++walks;
+    for (int n = 0; n < kMaxRows && sqlite3_step(q.st) == SQLITE_ROW; ++n) {
+      if (sqlite3_column_type(q.st, 0) != SQLITE_TEXT) continue;
+      std::string key = column_text(q.st, 0);
+      Prefs::Row row = row_at(q.st, has_kind ? 1 : -1, 2);
+      if (!has_kind) {
+        row.kind = row.type == SQLITE_INTEGER ? "int" : row.type == SQLITE_FLOAT ? "float" : "text";
+        if (row.type == SQLITE_INTEGER && (row.i < INT_MIN || row.i > INT_MAX)) row.kind = "float";
+      }
+      if (!known_kind(row.kind) || !unsound(row).empty() || !seen.insert(key).second) continue;
+      found.emplace_back(std::move(key), std::move(row));
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
 Prefs::~Prefs() { close(); }
 
 void Prefs::close() {
@@ -189,6 +319,7 @@ bool Prefs::open(const std::string& dir) {
   fs::create_directories(dir, ec);
   path_ = (fs::path(dir) / "prefs.db").string();
 
+  std::vector<std::pair<std::string, Row>> rescued;
   for (int attempt = 0; attempt < 2; ++attempt) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -211,13 +342,16 @@ bool Prefs::open(const std::string& dir) {
     }
     if (v.health == Health::good) {
       sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-      if (use(db, path_)) return true;
-      open_memory("cannot use " + path_);
-      return false;
+      bool on_disk = use(db, path_);
+      if (!on_disk) open_memory("cannot use " + path_);
+      put_back(rescued);
+      return on_disk;
     }
+    if (v.health == Health::damaged && attempt == 0) rescued = rescue(path_);
     sqlite3_close(db);
     if (v.health == Health::unusable || attempt > 0) {
       open_memory("cannot use " + path_ + " (" + v.reason + ")");
+      put_back(rescued);
       return false;
     }
     std::string target;
@@ -225,12 +359,31 @@ bool Prefs::open(const std::string& dir) {
     if (!err.empty()) {
       open_memory(path_ + " is damaged (" + v.reason + ") and could not be moved aside to " + target + " (" + err +
                   ")");
+      put_back(rescued);
       return false;
     }
     log_.line("prefs: " + path_ + " is damaged (" + v.reason + "); kept it as " + target +
-              " and started with fresh settings");
+              " and started with fresh settings, keeping the " + std::to_string(rescued.size()) +
+              " that still read soundly");
   }
   return false;
+}
+
+// One transaction, so the rescued settings reach the fresh file together or not at all.
+void Prefs::put_back(const std::vector<std::pair<std::string, Row>>& rows) {
+  if (rows.empty() || !put_) return;
+  sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+  for (const auto& [key, row] : rows) {
+    Rewind rewind{put_};
+    if (row.type == SQLITE_INTEGER) sqlite3_bind_int64(put_, 3, row.i);
+    if (row.type == SQLITE_FLOAT) sqlite3_bind_double(put_, 3, row.d);
+    if (row.type == SQLITE_TEXT && !bind_text(put_, 3, row.text)) continue;
+    save(key, row.kind.c_str());
+  }
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    log_.line("prefs: cannot keep the rescued settings (" + std::string(sqlite3_errmsg(db_)) + ")");
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
 }
 
 void Prefs::open_memory(const std::string& why) {
@@ -303,17 +456,13 @@ std::optional<Prefs::Row> Prefs::fetch(const std::string& key) const {
     log_.line("prefs: cannot read " + shown(key) + " (" + sqlite3_errmsg(db_) + ")");
     return std::nullopt;
   }
-  Row row{column_text(get_, 0), sqlite3_column_type(get_, 1), 0, 0, {}};
-  if (row.type == SQLITE_INTEGER) row.i = sqlite3_column_int64(get_, 1);
-  if (row.type == SQLITE_FLOAT) row.d = sqlite3_column_double(get_, 1);
-  if (row.type == SQLITE_TEXT) row.text = column_text(get_, 1);
-  return row;
+  return row_at(get_, 0, 1);
 }
 
 // The file can be edited by hand or by an older build, so a row is trusted only once its kind
 // is known, matches what the caller asked for, and its value really is of that kind.
 bool Prefs::usable(const std::string& key, const Row& row, const char* asked) const {
-  if (row.kind != "int" && row.kind != "float" && row.kind != "text") {
+  if (!known_kind(row.kind)) {
     log_.line("prefs: " + shown(key) + " has unknown kind " + shown(row.kind) + "; ignoring it");
     return false;
   }
@@ -321,28 +470,8 @@ bool Prefs::usable(const std::string& key, const Row& row, const char* asked) co
     log_.line("prefs: " + shown(key) + " holds " + row.kind + ", asked for " + asked + "; using the fallback");
     return false;
   }
-  std::string held;
-  switch (row.type) {
-    case SQLITE_INTEGER:
-      if (row.kind == "float") return true;
-      if (row.kind == "int" && row.i >= INT_MIN && row.i <= INT_MAX) return true;
-      held = row.kind == "int" ? "integer " + std::to_string(row.i) + ", out of int range" : "an integer";
-      break;
-    case SQLITE_FLOAT:
-      if (row.kind == "float" && (std::isinf(row.d) || std::fabs(row.d) <= FLT_MAX)) return true;
-      held = row.kind == "float" ? "a real out of float range" : "a real";
-      break;
-    case SQLITE_TEXT:
-      if (row.kind == "text") return true;
-      held = "text";
-      break;
-    case SQLITE_BLOB:
-      held = "a blob";
-      break;
-    default:
-      held = "null";
-      break;
-  }
+  std::string held = unsound(row);
+  if (held.empty()) return true;
   log_.line("prefs: " + shown(key) + " is marked " + row.kind + " but holds " + held + "; ignoring it");
   return false;
 }

@@ -3,10 +3,13 @@
 // text values by key. Every set is its own committed, synced transaction, so a crash right after
 // it keeps the value. Nothing here throws and nothing here stops the game: problems go to the Log
 // as one line naming the key or file. A damaged file is moved aside to prefs.db.corrupt-N and a
-// fresh store is started; a value of the wrong kind, an unknown kind or a value that does not fit
-// its kind reads as the fallback. Not thread-safe: use it from the main thread.
+// fresh store is started with every row of it that still reads soundly; a value of the wrong
+// kind, an unknown kind or a value that does not fit its kind reads as the fallback. Not
+// thread-safe: use it from the main thread.
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -43,12 +46,13 @@ class Prefs {
   void remove(const std::string& key);
   void delete_all();
 
- private:
-  struct Row;
+  struct Row;  // one stored value as read from the file
 
+ private:
   void close();
   bool use(sqlite3* db, const std::string& where);
   void open_memory(const std::string& why);
+  void put_back(const std::vector<std::pair<std::string, Row>>& rows);
   std::optional<Row> fetch(const std::string& key) const;
   bool usable(const std::string& key, const Row& row, const char* asked) const;
   bool writable(const std::string& key);

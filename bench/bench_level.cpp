@@ -1,0 +1,64 @@
+// A level reload as the game does it between rounds: unload the level, load it again from its
+// file and build its navigation mesh, all at one frame's scene point. Target: 100 ms.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "game/register.h"
+#include "platform/app/App.h"
+#include "platform/core/World.h"
+
+namespace {
+
+constexpr double kTargetMs = 100;
+
+void reload(benchmark::State& state, int build_index) {
+  auto dir = std::filesystem::temp_directory_path() / ("bench-level-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::vector<std::string> args = {"game", "--headless", "--quiet", "--data", (dir / "data").string()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  eng::Options opts;
+  if (auto err = opts.parse(static_cast<int>(argv.size()), argv.data())) {
+    state.SkipWithError(err->c_str());
+    return;
+  }
+  {
+    eng::App app(opts, &game::register_types);
+    if (!app.setup()) {
+      state.SkipWithError("the start scene did not load");
+      return;
+    }
+    eng::World& w = app.world();
+    for (int f = 0; f < 10; ++f) app.frame(opts.dt);
+    w.request_unload(2);
+    w.request_load(build_index);
+    app.frame(opts.dt);
+    int loaded = build_index;
+    for (auto _ : state) {
+      w.request_unload(loaded);
+      w.request_load(build_index);
+      auto t0 = std::chrono::steady_clock::now();
+      w.apply_scene_requests();
+      app.frame(opts.dt);
+      state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      state.PauseTiming();
+      app.frame(opts.dt);
+      state.ResumeTiming();
+    }
+    state.counters["target_ms"] = kTargetMs;
+    state.counters["objects"] = static_cast<double>(w.object_count());
+  }
+  std::filesystem::remove_all(dir);
+}
+
+void BM_ReloadLevel1(benchmark::State& state) { reload(state, 2); }
+BENCHMARK(BM_ReloadLevel1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ReloadLevel2(benchmark::State& state) { reload(state, 3); }
+BENCHMARK(BM_ReloadLevel2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,251 @@
+// The stress scene (bench/scenes/make_stress.py) played by the real program headless: 100 armed
+// fighters of both teams shooting each other, 20 working stations, and 1,000 items, half carried
+// on the fighters' backs and half flying to them, at 1x, 4x and 16x the fighters and items. The
+// target is 3 ms a frame at 1x; the larger scenes show how the cost grows with the work.
+// The Parts benchmarks time the physics step, overlap queries at the fighters and the crowd
+// update of the 1x scene through our layer and as bare library calls on the same world.
+#include <DetourCrowd.h>
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "characters/HERO.h"
+#include "characters/Unit.h"
+#include "economy/Out.h"
+#include "flow/GAME.h"
+#include "flow/PROTO.h"
+#include "game/register.h"
+#include "platform/app/App.h"
+#include "platform/nav/Navigation.h"
+#include "platform/physics/Physics.h"
+#include "production/Pallet.h"
+#include "production/Stack_Trash.h"
+
+namespace {
+
+constexpr double kTargetMs = 3.0;
+constexpr int kItemsPerFighter = 10;  // 1,000 items for 100 fighters: half carried, half flying
+constexpr int kCarried = kItemsPerFighter / 2;
+constexpr int kPallets = 4;
+// A trash flight takes 30 frames; every measured frame stays inside one round of flights.
+constexpr int kMeasuredPerRound = 28;
+constexpr float kQueryRadius = 7;  // a pistol's reach: what a fighter looks around itself for
+
+std::string scene_file(int scale) {
+  return (std::filesystem::path(__FILE__).parent_path() / "scenes" / ("stress_" + std::to_string(scale) + ".json"))
+      .string();
+}
+
+struct Stress {
+  std::filesystem::path dir;
+  eng::Options opts;
+  std::unique_ptr<eng::App> app;
+  eng::GameObject* tmpl = nullptr;
+  std::vector<eng::Ref<game::Unit>> fighters;
+  std::vector<eng::Ref<game::Pallet>> pallets;
+  int in_round = 0;
+
+  eng::World& w() { return app->world(); }
+
+  bool open(int scale, std::string& error) {
+    dir = std::filesystem::temp_directory_path() / ("bench-stress-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> args = {"game",    "--headless",     "--quiet", "--data", (dir / "data").string(),
+                                     "--scene", scene_file(scale)};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    if (auto err = opts.parse(static_cast<int>(argv.size()), argv.data())) {
+      error = *err;
+      return false;
+    }
+    app = std::make_unique<eng::App>(opts, &game::register_types);
+    if (!app->setup()) {
+      error = "the stress scene did not load (make it with bench/scenes/make_stress.py)";
+      return false;
+    }
+    app->frame(opts.dt);
+    // The start screen holds fire until the player's first tap: take it away as the tap would.
+    if (game::PROTO::_ && game::PROTO::_->_ui_Help) game::PROTO::_->_ui_Help->set_active(false);
+    tmpl = w().find_path("Templates/Trash");
+    for (eng::GameObject* o : w().all_objects())
+      if (auto* u = o->find<game::Unit>(); u && !o->find<game::HERO>() && u->_klan >= 0) fighters.emplace_back(u);
+    for (int i = 1; i <= kPallets; ++i)
+      if (auto* p = w().find_path("LEVEL/Room 1/Factory " + std::to_string(i) + "/Pallet"))
+        pallets.emplace_back(p->find<game::Pallet>());
+    if (!tmpl || fighters.empty() || static_cast<int>(pallets.size()) != kPallets) {
+      error = "the stress scene lacks its trash template, fighters or pallets";
+      return false;
+    }
+    for (auto& u : fighters) {
+      for (int k = 0; k < kCarried; ++k) {
+        game::Stack_Trash& t = spawn(u->transform().position());
+        u->_stack_S.emplace_back(&t);
+        u->fn_Stack_Plus(&t);
+      }
+      fly(*u, kItemsPerFighter - kCarried);
+    }
+    // Lets the fight start: the first shots are in the air before anything is measured.
+    for (int f = 0; f < 60; ++f) app->frame(opts.dt);
+    return true;
+  }
+
+  ~Stress() {
+    app.reset();
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+
+  game::Stack_Trash& spawn(glm::vec3 at) {
+    return *w().clone(*tmpl, at, glm::quat(1, 0, 0, 0), &game::GAME::_->object())->find<game::Stack_Trash>();
+  }
+  void fly(game::Unit& u, int n) {
+    for (int k = 0; k < n; ++k) {
+      game::Stack_Trash& t = spawn(u.transform().position() + glm::vec3(1, 0.5f, 1));
+      t.start_routine(t.ie_Magnit(&u));
+    }
+  }
+  // Lands the last round's flights, takes their items back off the backs and flies them again,
+  // and drops trash on every pallet so the factories keep working.
+  void new_round() {
+    for (int f = 0; f < 4; ++f) app->frame(opts.dt);
+    for (auto& u : fighters) {
+      if (!u) continue;
+      while (static_cast<int>(u->_stack_S.size()) > kCarried) {
+        eng::Ref<game::Stack> s = u->_stack_S.back();
+        u->_stack_S.pop_back();
+        if (auto* t = dynamic_cast<game::Stack_Trash*>(s.get())) {
+          t->object().set_parent(&game::GAME::_->object(), false);
+          t->object().transform.set_position(u->transform().position() + glm::vec3(1, 0.5f, 1));
+          t->start_routine(t->ie_Magnit(u.get()));
+        }
+      }
+    }
+    for (auto& p : pallets)
+      if (p) {
+        game::Stack_Trash& t = spawn(p->transform().position() + glm::vec3(0, 1, 0));
+        p->start_routine(p->ie_In(nullptr, &t));
+      }
+  }
+  // One measured frame; between rounds the untimed refill.
+  template <class Timing>
+  void frame(Timing& state) {
+    app->frame(opts.dt);
+    if (++in_round < kMeasuredPerRound) return;
+    state.PauseTiming();
+    new_round();
+    in_round = 0;
+    state.ResumeTiming();
+  }
+  std::size_t projectiles() {
+    std::size_t n = 0;
+    for (eng::GameObject* o : w().all_objects()) n += o->active_in_hierarchy() && o->find<game::Out>() != nullptr;
+    return n;
+  }
+  std::size_t items() {
+    std::size_t n = 0;
+    for (eng::GameObject* o : w().all_objects()) n += o->find<game::Stack_Trash>() != nullptr;
+    return n;
+  }
+};
+
+void BM_StressFrame(benchmark::State& state) {
+  Stress s;
+  std::string error;
+  if (!s.open(static_cast<int>(state.range(0)), error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  std::size_t shots = 0;
+  long frames = 0;
+  for (auto _ : state) {
+    s.frame(state);
+    if (++frames % 16 == 0) {
+      state.PauseTiming();
+      shots += s.projectiles();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["target_ms"] = kTargetMs * static_cast<double>(state.range(0));
+  state.counters["fighters"] = static_cast<double>(s.fighters.size());
+  state.counters["items"] = static_cast<double>(s.items());
+  state.counters["projectiles"] = frames >= 16 ? static_cast<double>(shots) / static_cast<double>(frames / 16) : 0;
+  state.counters["objects"] = static_cast<double>(s.w().object_count());
+}
+BENCHMARK(BM_StressFrame)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+using Clock = std::chrono::steady_clock;
+double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+// What our layer adds on top of the libraries, on the bodies and agents of the 1x scene: each
+// iteration runs our call and then the bare one on the same world.
+void BM_StressPartsOursVsBare(benchmark::State& state) {
+  Stress s;
+  std::string error;
+  if (!s.open(1, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  eng::Physics& phys = *s.w().physics;
+  eng::Navigation& nav = *s.w().nav;
+  btDiscreteDynamicsWorld& bw = phys.bullet();
+  btSphereShape sphere(kQueryRadius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  struct Hits : btCollisionWorld::ContactResultCallback {
+    int n = 0;
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+      ++n;
+      return 0;
+    }
+  };
+  const float dt = s.opts.dt;
+  double step[2] = {0, 0}, query[2] = {0, 0}, crowd[2] = {0, 0};
+  for (auto _ : state) {
+    std::vector<glm::vec3> at;
+    for (auto& u : s.fighters)
+      if (u) at.push_back(u->transform().position() + glm::vec3(0, 1, 0));
+    auto t0 = Clock::now();
+    phys.fixed_step(eng::Time::kFixedStep);
+    auto t1 = Clock::now();
+    bw.stepSimulation(eng::Time::kFixedStep, 0);
+    auto t2 = Clock::now();
+    std::size_t found = 0;
+    for (glm::vec3 p : at) found += phys.overlap_sphere(p, kQueryRadius).size();
+    auto t3 = Clock::now();
+    int bare_found = 0;
+    for (glm::vec3 p : at) {
+      Hits h;
+      probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+      bw.contactTest(&probe, h);
+      bare_found += h.n;
+    }
+    auto t4 = Clock::now();
+    nav.navigate(dt);
+    auto t5 = Clock::now();
+    nav.crowd()->update(dt, nullptr);
+    auto t6 = Clock::now();
+    benchmark::DoNotOptimize(found + static_cast<std::size_t>(bare_found));
+    step[0] += ms(t0, t1), step[1] += ms(t1, t2);
+    query[0] += ms(t2, t3), query[1] += ms(t3, t4);
+    crowd[0] += ms(t4, t5), crowd[1] += ms(t5, t6);
+    s.frame(state);
+  }
+  auto put = [&](const char* name, double(&v)[2]) {
+    double n = static_cast<double>(state.iterations());
+    state.counters[std::string(name) + "_ours_ms"] = v[0] / n;
+    state.counters[std::string(name) + "_bare_ms"] = v[1] / n;
+    state.counters[std::string(name) + "_ratio"] = v[1] > 0 ? v[0] / v[1] : 0;
+  };
+  put("step", step);
+  put("query", query);
+  put("crowd", crowd);
+  state.counters["target_ratio"] = 1.3;
+}
+BENCHMARK(BM_StressPartsOursVsBare)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,40 @@
+#include "economy/Mask.h"
+
+#include "characters/Support.h"
+#include "characters/Unit.h"
+#include "flow/Scene.h"
+#include "platform/anim/Animator.h"
+
+namespace game {
+
+Mask* Mask::fn_() {
+  Unit* u = fn_Wearer();
+  if (!u) return this;
+  _Unit = u;
+  u->_speed = _speed;
+  u->fn_Speed_Set(_speed);
+  u->_Mask = this;
+
+  eng::GameObject* head = u->_Animat ? u->_Animat->bone(eng::Bone::Head) : nullptr;
+  if (head) {
+    eng::Transform& t = object().transform;
+    object().set_parent(head, true);
+    t.set_local_position({0, 0, 0.015f});
+    t.set_local_rotation(glm::quat(1, 0, 0, 0));
+    t.set_local_scale(glm::vec3(fn_Unscale(*u)));
+  } else {
+    complain(*this, "Mask", "the wearer's figure has no Head bone to wear the mask on");
+  }
+  _col_S = fn_Colliders_Off();
+  fn_Settle();
+  return this;
+}
+
+void Mask::fn_Info() { fn_Info_Texts("Speed", number_text(_speed)); }
+
+void Mask::fn_Swap(Unit& u) {
+  if (u._Mask) fn_Retire(u._Mask->object());
+  if (Mask* m = world().clone(object(), &u.object())->find<Mask>()) m->fn_();
+}
+
+}  // namespace game

@@ -1,0 +1,137 @@
+#include "production/Drone.h"
+
+#include <algorithm>
+
+#include "characters/Support.h"
+#include "platform/physics/Collider.h"
+#include "production/Mine_X.h"
+#include "production/Pallet.h"
+#include "production/Stack_Trash.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kArrive = 0.1f;
+
+}  // namespace
+
+bool fn_Carrier_Move(eng::Transform& me, glm::vec3 target, float step, float arrive) {
+  me.look_at(target);
+  step = std::max(step, 0.0f);
+  glm::vec3 here = me.position();
+  glm::vec3 to = target - here;
+  float left = glm::length(to);
+  me.set_position(left <= step ? target : here + to * (step / left));
+  return glm::distance(me.position(), target) < arrive;
+}
+
+eng::Ref<Stack_Trash> fn_Carrier_Load(eng::Behaviour& carrier, const eng::Ref<Stack_Trash>& prefab,
+                                      const eng::Ref<eng::GameObject>& backpack, bool& told) {
+  if (!prefab) {
+    if (!told) complain(carrier, carrier.type_name(), "prefabItem is not set: it loads nothing and waits");
+    told = true;
+    return {};
+  }
+  eng::Transform& me = carrier.object().transform;
+  // Without a backpack the load rides at the carrier's own origin.
+  eng::GameObject* holder = backpack ? backpack.get() : &carrier.object();
+  eng::GameObject* o =
+      carrier.world().clone(prefab->object(), me.position() + glm::vec3(0, 1, 0), me.rotation(), holder);
+  o->transform.set_local_position({0, 0, 0});
+  if (eng::Collider* c = o->find<eng::Collider>()) c->set_enabled(false);
+  return o->find<Stack_Trash>();
+}
+
+void Drone::start() {
+  if (!backpack) complain(*this, "Drone", "backpack is not set: loads ride at the drone's own origin");
+  if (speed <= 0)
+    complain(*this, "Drone", "speed " + std::to_string(speed) + " is not above 0: it never gets anywhere");
+}
+
+void Drone::update() {
+  switch (mode) {
+    case DroneMode::wait:
+      fn_Next_Place();
+      break;
+    case DroneMode::moveStart:
+    case DroneMode::moveEnd:
+      if (fn_Carrier_Move(object().transform, target, speed * world().time.dt, kArrive))
+        mode = mode == DroneMode::moveStart ? DroneMode::getItems : DroneMode::dropItem;
+      break;
+    case DroneMode::getItems:
+      fn_Get_Items();
+      break;
+    case DroneMode::dropItem:
+      fn_Drop_Item();
+      break;
+  }
+}
+
+void Drone::fn_Next_Place() {
+  mode = DroneMode::moveStart;
+  while (!startPos.empty()) {
+    eng::GameObject* first = startPos.front().get();
+    Mine_X* rock = first ? first->find<Mine_X>() : nullptr;
+    if (first && !(rock && rock->count <= 0)) break;
+    // A rock with no loads left would feed the drone for ever: it is passed over like a gone one.
+    if (rock)
+      complain(*this, "Drone",
+               "startPos rock " + first->path() + " has count " + std::to_string(rock->count) +
+                   ", no loads to give: passed over");
+    startPos.erase(startPos.begin());
+  }
+  if (startPos.empty()) {
+    mode = DroneMode::wait;
+    target = glm::vec3(0);
+    return;
+  }
+  targetGet = startPos.front();
+  target = targetGet->transform.position();
+}
+
+void Drone::fn_Get_Items() {
+  time -= world().time.dt;
+  if (time > 0) return;
+  time = kDrone_Pause;
+  eng::Ref<Stack_Trash> item = fn_Carrier_Load(*this, prefabItem, backpack, told_prefab_);
+  if (!item) return;
+  items.push_back(item);
+  if (eng::GameObject* place = targetGet.get())
+    if (Mine_X* rock = place->find<Mine_X>()) {
+      if (rock->count == 1) world().destroy(place);
+      --rock->count;
+    }
+  if (static_cast<int>(items.size()) < maxItems) return;
+  mode = DroneMode::moveEnd;
+  if (endPos) {
+    target = endPos->transform.position();
+  } else {
+    if (!told_end_) complain(*this, "Drone", "endPos is not set: it drops its load where it loaded it");
+    told_end_ = true;
+    target = object().transform.position();
+  }
+}
+
+void Drone::fn_Drop_Item() {
+  time -= world().time.dt;
+  if (time > 0) return;
+  time = kDrone_Pause;
+  std::erase_if(items, [](const eng::Ref<Stack_Trash>& s) { return !s; });
+  Pallet* pallet = dropPallet.get();
+  if (!items.empty() && !pallet) {
+    if (!told_pallet_) complain(*this, "Drone", "dropPallet is missing: it keeps its load and waits");
+    told_pallet_ = true;
+    return;
+  }
+  // A busy pallet would refuse the item and leave it hanging under the drone for good: the drone
+  // keeps it and tries again at the next drop.
+  if (!items.empty() && pallet->_corr_Trash_In == 0) {
+    eng::Ref<Stack_Trash> item = items.front();
+    items.erase(items.begin());
+    pallet->start_routine(pallet->ie_In(nullptr, item));
+  }
+  if (items.empty()) mode = DroneMode::wait;
+}
+
+}  // namespace game

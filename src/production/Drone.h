@@ -1,0 +1,64 @@
+#pragma once
+// Drone: a flying carrier. It visits its rocks in list order, loads trash made from its own
+// template there (each load uses up one of the rock's `count`, the last one takes the rock),
+// flies to its drop point and puts the trash on its pallet, trip after trip while rocks remain.
+// Rocks gone meanwhile are passed over; with none left it hovers where it is.
+//
+// The walking carrier (Drone2) shares its modes, its straight-line motion and its loading.
+#include <vector>
+
+#include "platform/core/World.h"
+
+namespace game {
+
+class Pallet;
+class Stack_Trash;
+
+enum class DroneMode {
+  wait = 0,
+  moveStart = 1,
+  getItems = 2,
+  moveEnd = 3,
+  dropItem = 4,
+};
+
+// Seconds between two loads, and between two drops.
+inline constexpr float kDrone_Pause = 0.5f;
+
+class Drone : public eng::Behaviour {
+ public:
+  std::vector<eng::Ref<eng::GameObject>> startPos;
+  eng::Ref<eng::GameObject> endPos;
+  eng::Ref<Pallet> dropPallet;
+  eng::Ref<Stack_Trash> prefabItem;
+  float speed = 2;  // units per second
+  int maxItems = 1;
+  eng::Ref<eng::GameObject> backpack;
+  DroneMode mode = DroneMode::wait;
+  glm::vec3 target{0};
+  float time = 0;  // seconds to the next load or drop
+  std::vector<eng::Ref<Stack_Trash>> items;
+  eng::Ref<eng::GameObject> targetGet;
+
+  void start() override;
+  void update() override;
+
+ private:
+  void fn_Next_Place();
+  void fn_Get_Items();
+  void fn_Drop_Item();
+  bool told_prefab_ = false;
+  bool told_pallet_ = false;
+  bool told_end_ = false;
+};
+
+// Faces `target` and moves straight at it by `step`, stopping on it rather than past it; true
+// once within `arrive` of it.
+bool fn_Carrier_Move(eng::Transform& me, glm::vec3 target, float step, float arrive);
+
+// One load: a clone of `prefab` riding at `backpack`'s origin, its own first collider off so no
+// magnet takes it off the carrier. Empty (and said once through `told`) without a template.
+eng::Ref<Stack_Trash> fn_Carrier_Load(eng::Behaviour& carrier, const eng::Ref<Stack_Trash>& prefab,
+                                      const eng::Ref<eng::GameObject>& backpack, bool& told);
+
+}  // namespace game

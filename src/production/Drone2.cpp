@@ -1,0 +1,144 @@
+#include "production/Drone2.h"
+
+#include <algorithm>
+
+#include "characters/Support.h"
+#include "platform/anim/Animator.h"
+#include "production/Cargo.h"
+#include "production/Fact.h"
+#include "production/Stack_Trash.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kArrive_Car = 1;
+constexpr float kArrive_Drop = 0.1f;
+
+}  // namespace
+
+void Drone2::start() {
+  if (!backpack) complain(*this, "Drone2", "backpack is not set: loads ride at the walker's own origin");
+  if (speed <= 0)
+    complain(*this, "Drone2", "speed " + std::to_string(speed) + " is not above 0: it never gets anywhere");
+}
+
+void Drone2::update() {
+  switch (mode) {
+    case DroneMode::wait:
+      fn_Look_At_Bay();
+      break;
+    case DroneMode::moveStart:
+    case DroneMode::moveEnd:
+      fn_Move();
+      break;
+    case DroneMode::getItems:
+      fn_Get_Items();
+      break;
+    case DroneMode::dropItem:
+      fn_Drop_Item();
+      break;
+  }
+}
+
+void Drone2::fn_Look_At_Bay() {
+  mode = DroneMode::moveStart;
+  Cargo* bay = startPos.get();
+  if (!bay && !told_bay_) {
+    told_bay_ = true;
+    complain(*this, "Drone2", "startPos (its cargo bay) is missing: it has no car to serve");
+  }
+  if (eng::GameObject* car = bay ? bay->car.get() : nullptr) {
+    targetGet = car;
+    if (car->find_in_children<Stack_Trash>()) {
+      fn_Run();
+      target = car->transform.position();
+      return;
+    }
+  }
+  mode = DroneMode::wait;
+  fn_Idle();
+  target = glm::vec3(0);
+}
+
+void Drone2::fn_Move() {
+  bool to_car = mode == DroneMode::moveStart;
+  // Only the way to the car depends on the car: once loaded, the walker delivers whatever the
+  // bay does meanwhile.
+  if (to_car) {
+    if (!targetGet) {
+      mode = DroneMode::wait;
+      fn_Idle();
+      return;
+    }
+    target = targetGet->transform.position();
+  }
+  if (!fn_Carrier_Move(object().transform, target, speed * world().time.dt, to_car ? kArrive_Car : kArrive_Drop))
+    return;
+  mode = to_car ? DroneMode::getItems : DroneMode::dropItem;
+  fn_Idle();
+}
+
+void Drone2::fn_Get_Items() {
+  time -= world().time.dt;
+  if (time > 0) return;
+  time = kDrone_Pause;
+  eng::Ref<Stack_Trash> item = fn_Carrier_Load(*this, prefabItem, backpack, told_prefab_);
+  if (!item) return;
+  items.push_back(item);
+  if (static_cast<int>(items.size()) < maxItems) return;
+  mode = DroneMode::moveEnd;
+  fn_Run();
+  if (endPos) {
+    target = endPos->transform.position();
+  } else {
+    if (!told_end_) complain(*this, "Drone2", "endPos is not set: it drops its load where it loaded it");
+    told_end_ = true;
+    target = object().transform.position();
+  }
+}
+
+void Drone2::fn_Drop_Item() {
+  time -= world().time.dt;
+  if (time > 0) return;
+  time = kDrone_Pause;
+  std::erase_if(items, [](const eng::Ref<Stack_Trash>& s) { return !s; });
+  Fact* fact = dropPallet.get();
+  if (!items.empty() && !fact) {
+    if (!told_fact_) complain(*this, "Drone2", "dropPallet (its factory) is missing: it keeps its load and waits");
+    told_fact_ = true;
+    return;
+  }
+  // A busy factory would destroy the item unpaid: the walker keeps it for the next drop.
+  if (!items.empty() && fact->_corr_Trash_In == 0) {
+    eng::Ref<Stack_Trash> item = items.front();
+    items.erase(items.begin());
+    fact->start_routine(fact->ie_Trash_In(nullptr, item));
+  }
+  if (!items.empty()) return;
+  mode = DroneMode::wait;
+  fn_Idle();
+}
+
+void Drone2::fn_Run() {
+  if (isRun) return;
+  isRun = true;
+  fn_Play("Run");
+}
+
+void Drone2::fn_Idle() {
+  if (!isRun) return;
+  isRun = false;
+  fn_Play("Idle");
+}
+
+void Drone2::fn_Play(const char* _state) {
+  if (eng::Animator* a = animator.get()) {
+    a->play(_state);
+  } else if (!told_animator_) {
+    told_animator_ = true;
+    complain(*this, "Drone2", "animator is not set: it walks without its run and idle animations");
+  }
+}
+
+}  // namespace game

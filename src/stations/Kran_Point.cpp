@@ -1,0 +1,9 @@
+#include "stations/Kran_Point.h"
+
+namespace game {
+
+void Kran_Point::on_became_visible() { world().log.line("V"); }
+
+void Kran_Point::on_became_invisible() { world().log.line("<---"); }
+
+}  // namespace game

@@ -1,0 +1,110 @@
+// `game --check-scenes` as the build runs it: the shipped scenes and templates pass, and each
+// broken fixture (tests/fixtures/robust/make_broken.py) gives exactly its faults, one line each
+// naming file, object path and field, with exit code 2.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/Harness.h"
+
+namespace {
+
+struct Outcome {
+  int code;
+  std::string out;
+};
+
+Outcome check(const std::string& args) {
+  std::string dir = test::temp_dir("check");
+  std::string cmd = std::string(ARCADE_GAME) + " --check-scenes --quiet " + args + " >" + dir + "/out.txt 2>&1";
+  int status = std::system(cmd.c_str());
+  Outcome r{WEXITSTATUS(status), test::read_file(dir + "/out.txt")};
+  std::filesystem::remove_all(dir);
+  return r;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+const std::string kFixtures = std::string(ARCADE_FIXTURES) + "/robust/";
+
+}  // namespace
+
+TEST(CheckScenes, ShippedScenesAndTemplatesPass) {
+  Outcome r = check("");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, "scenes: ok\n");
+}
+
+TEST(CheckScenes, EachBrokenFixtureGivesItsFaultsOneLineEach) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> faults;  // each the end of one line, after "<file>: "
+  } cases[] = {
+      {"broken_hub.json",
+       {"GAME: GAME.timeScale: is 0.0, needs a number above 0",
+        "PROTO: PROTO._ui_Canvas: names Canvas, which has no child #3/#0 (the victory screen's button)",
+        "PROTO: PROTO._pref_Sound: has 11 entries, needs at least 12",
+        "PROTO: PROTO._pref_Audio[5]: names \"no_such_clip\", and there is no sounds/no_such_clip.wav"}},
+      {"broken_rooms.json",
+       {"LEVEL/Room 2: LEVEL.child #0: Printer has no Next: it is not the room's exit gate",
+        "LEVEL/Room 1/Model: Model.room: the detail group LEVEL/Construction/Group 1 holds no pieces",
+        "LEVEL/Room 2/Printer: Printer_X._timer: is 0.0, needs a number above 0",
+        "LEVEL/Room 2/Printer: Printer_X._pref_Dollar: is unset, needs a reference",
+        "LEVEL/Room 2/Printer: Printer_X._pref_Many: is unset, needs a reference",
+        "LEVEL/Room 2/Rock: Mine_X._n_size: is 3, needs 0 to 2",
+        "LEVEL/Room 2/Spinner: fx_Trn_Loop._speed: is 0.0, needs a number above 0"}},
+      {"broken_paint.json",
+       {"LEVEL/Construction/Holder/Podium/Top/Look: Draw.MeshRenderer.materials[1].texture: \"icon_coin.png\" has "
+        "4096 pixels, needs at least 25000",
+        "LEVEL/Room 1/Draw: Draw._tx_64: names \"no_brush.png\", and there is no textures/no_brush.png"}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string file = kFixtures + c.file;
+    Outcome r = check("--scene " + file);
+    EXPECT_EQ(r.code, 2) << r.out;
+    std::vector<std::string> got = lines(r.out);
+    EXPECT_EQ(got.size(), c.faults.size()) << r.out;
+    for (auto& f : c.faults) {
+      std::string want = file + ": " + f;
+      int n = 0;
+      for (auto& l : got) n += l.rfind(want, 0) == 0;
+      EXPECT_EQ(n, 1) << want << "\nin\n" << r.out;
+    }
+  }
+}
+
+TEST(CheckScenes, AFileThatDoesNotLoadIsOneFaultWithTheLoadersMessage) {
+  std::string dir = test::temp_dir("check-load");
+  test::write_file(dir + "/s.json", R"({"objects": [{"name": "Rock", "components": [
+      {"type": "Mine_X", "_pref_Stack_Tresh": {"template": "No_Such_Template"}}]}]})");
+  Outcome r = check("--scene " + dir + "/s.json");
+  EXPECT_EQ(r.code, 2) << r.out;
+  ASSERT_EQ(lines(r.out).size(), 1u) << r.out;
+  EXPECT_NE(r.out.find(dir + "/s.json: Rock: Mine_X._pref_Stack_Tresh: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("No_Such_Template"), std::string::npos) << r.out;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(CheckScenes, ABrokenTemplateInTheAssetsIsNamedByItsFile) {
+  std::string dir = test::temp_dir("check-assets");
+  std::filesystem::copy(ARCADE_ASSETS, dir + "/assets", std::filesystem::copy_options::recursive);
+  test::write_file(dir + "/assets/templates/Pistol.json",
+                   R"({"name": "Pistol", "components": [{"type": "Ataka", "_reload": 0, "_count": 0}]})");
+  Outcome r = check("--assets " + dir + "/assets");
+  EXPECT_EQ(r.code, 2) << r.out;
+  std::string file = dir + "/assets/templates/Pistol.json: Pistol: Ataka.";
+  for (const char* f : {"_reload: is 0.0, needs a number above 0", "_count: is 0, needs at least 1",
+                        "_pref_Out: is unset, needs a reference"})
+    EXPECT_NE(r.out.find(file + f), std::string::npos) << f << " in\n" << r.out;
+  EXPECT_NE(r.out.find("/UI_Shop.json: UI_Shop/SHOP: SHOP._type_S[0]._dress_S[0]: Pistol has no child 1"),
+            std::string::npos)
+      << "the shop fits each piece's card by its child 1:\n"
+      << r.out;
+  std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,162 @@
+// The program killed while it writes the store, again and again: every restart must find a
+// sound store in which each key holds the value it had before or one the game wrote since.
+//
+// The debug keys make it save every frame: V wins the level (the level number, the money and
+// the outfits are written), M then adds 100 to the money. So within one run the stored money
+// only ever steps up by 100 from what the run restored, and the level number counts up.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <thread>
+
+#include "support/Harness.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kKills = 24;
+constexpr int kScriptFrames = 5000;
+
+using Values = std::map<std::string, std::string>;  // key -> "kind:value" as stored
+
+struct Store {
+  std::string integrity;
+  Values values;
+};
+
+// Read as the next launch will find it: the journal is left in place for the game to replay.
+Store read_store(const std::string& file) {
+  Store s;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    s.integrity = std::string("cannot open: ") + sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return s;
+  }
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  auto rows = [&](const char* sql, auto&& each) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+      s.integrity += std::string(" ") + sqlite3_errmsg(db);
+      return;
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) each(st);
+    sqlite3_finalize(st);
+  };
+  auto text = [](sqlite3_stmt* st, int col) {
+    auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return p ? std::string(p) : std::string("<null>");
+  };
+  rows("PRAGMA integrity_check", [&](sqlite3_stmt* st) { s.integrity += text(st, 0); });
+  rows("SELECT key, kind, value FROM prefs",
+       [&](sqlite3_stmt* st) { s.values[text(st, 0)] = text(st, 1) + ":" + text(st, 2); });
+  sqlite3_close(db);
+  return s;
+}
+
+std::optional<double> number(const Values& v, const std::string& key) {
+  auto it = v.find(key);
+  if (it == v.end()) return std::nullopt;
+  return std::stod(it->second.substr(it->second.find(':') + 1));
+}
+
+int count_of(const std::string& text, const std::string& needle) {
+  int n = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+  return n;
+}
+
+pid_t start_game(const std::vector<std::string>& args) {
+  std::vector<std::string> all = {ARCADE_GAME};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+}  // namespace
+
+TEST(KillDuringWrites, EveryRestartFindsASoundStoreWithOldOrNewValues) {
+  std::string dir = test::temp_dir("kill");
+  std::string data = dir + "/data", db = data + "/prefs.db", log = data + "/game.log";
+  {
+    std::string script;
+    for (int f = 1; f <= kScriptFrames; ++f) script += std::to_string(f) + " key V\n" + std::to_string(f) + " key M\n";
+    test::write_file(dir + "/save.input", script);
+  }
+  const std::vector<std::string> args = {"--headless", "--quiet", "--data", data, "--input", dir + "/save.input"};
+  std::mt19937 rng(20240611);
+  Values before;  // the store as the last restart found it
+  int wins_logged = 0;
+  for (int kill = 0; kill < kKills; ++kill) {
+    SCOPED_TRACE("kill " + std::to_string(kill));
+    pid_t pid = start_game(args);
+    ASSERT_GT(pid, 0);
+    // Wait for the first win of this run, so the kill lands while the saving goes on.
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int wins = wins_logged;
+    while (wins == wins_logged && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      wins = count_of(test::read_file(log), "_finish:");
+    }
+    ASSERT_GT(wins, wins_logged) << "the game never started saving:\n" << test::read_file(log);
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed, status " << status;
+    wins_logged = count_of(test::read_file(log), "_finish:");
+
+    Store now = read_store(db);
+    ASSERT_EQ(now.integrity, "ok");
+    ASSERT_TRUE(now.values.count("_n_level")) << "a win was logged but its level number is gone";
+    // Money: what the run restored, plus whole steps of 100 from the M key.
+    double old_money = number(before, "_Many").value_or(0);
+    double money = number(now.values, "_Many").value_or(-1);
+    EXPECT_GE(money, old_money) << "money went back";
+    EXPECT_DOUBLE_EQ(std::fmod(money - old_money, 100), 0) << "a money value the game never wrote: " << money;
+    // The rest never changes within a run: each key is exactly what it was, or newly there.
+    for (auto& [key, value] : now.values) {
+      if (key == "_Many" || key == "_n_level") continue;
+      if (!before.count(key)) continue;
+      EXPECT_EQ(value, before[key]) << key;
+    }
+    for (auto& [key, value] : before) EXPECT_TRUE(now.values.count(key)) << key << " was lost";
+    EXPECT_EQ(now.values["_n_level"].rfind("int:", 0), 0u) << now.values["_n_level"];
+    before = now.values;
+  }
+
+  // A last, unhurried launch: the store opens as it is, nothing is moved aside, money is kept.
+  pid_t pid = start_game({"--headless", "--quiet", "--data", data, "--frames", "12"});
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::string text = test::read_file(log);
+  EXPECT_EQ(count_of(text, "prefs:"), 0) << text;
+  EXPECT_FALSE(fs::exists(db + ".corrupt-1"));
+  EXPECT_EQ(read_store(db).values["_Many"], before["_Many"]);
+  fs::remove_all(dir);
+}
