@@ -19,6 +19,7 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kAgents = 100;
+constexpr double kTargetRatio = 1.3;  // our layer costs at most 30 % over bare Detour
 
 std::string object(const std::string& name, glm::vec3 p, const std::string& comp) {
   std::ostringstream s;
@@ -138,6 +139,7 @@ void BM_Crowd100AgentsOursVsBareDetour(benchmark::State& state) {
   state.counters["ours_ms"] = ours / static_cast<double>(frames) * 1e3;
   state.counters["bare_ms"] = lib / static_cast<double>(frames) * 1e3;
   state.counters["ratio"] = ours / lib;
+  state.counters["target_ratio"] = kTargetRatio;
   dtFreeNavMeshQuery(query);
   dtFreeCrowd(bare);
 }

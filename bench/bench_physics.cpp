@@ -13,6 +13,7 @@ using namespace eng;
 
 namespace {
 
+constexpr double kTargetRatio = 1.3;  // our layer costs at most 30 % over the bare library
 constexpr int kBodies = 300;
 constexpr int kTriggers = 200;
 constexpr int kOverlaps = 100;
@@ -173,6 +174,7 @@ void BM_OurFrameOverBareLibrary(benchmark::State& state) {
   state.counters["ours_ms"] = ours / n;
   state.counters["bare_ms"] = bare / n;
   state.counters["ratio"] = bare > 0 ? ours / bare : 0;
+  state.counters["target_ratio"] = kTargetRatio;
   state.counters["ours_hits"] = static_cast<double>(ours_found);
   state.counters["bare_hits"] = static_cast<double>(bare_found);
 }

@@ -144,10 +144,10 @@ void run(benchmark::State& state, bool production) {
 }
 
 void BM_ProductionFrame20CarriersWith500Flights(benchmark::State& state) { run(state, true); }
-BENCHMARK(BM_ProductionFrame20CarriersWith500Flights)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ProductionFrame20CarriersWith500Flights)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 void BM_SameFrame20CharactersCarryingNothing(benchmark::State& state) { run(state, false); }
-BENCHMARK(BM_SameFrame20CharactersCarryingNothing)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SameFrame20CharactersCarryingNothing)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 

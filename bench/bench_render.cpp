@@ -17,6 +17,8 @@ using namespace eng;
 
 namespace {
 
+constexpr double kTargetMs = 10;  // a level view at 720 x 1480 on the software rasteriser
+
 void no_game_types(Registry&) {}
 
 std::string level_scene() {
@@ -78,13 +80,14 @@ void BM_LevelView720x1480(benchmark::State& state) {
       glFinish();
     }
     const RenderStats& st = app.world().render->stats();
+    state.counters["target_ms"] = kTargetMs;
     state.counters["draw_calls"] = st.draw_calls;
     state.counters["visible"] = st.visible;
     state.counters["triangles"] = static_cast<double>(st.triangles);
   }
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_LevelView720x1480)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LevelView720x1480)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 void BM_PaintTexture1024Edit10Percent(benchmark::State& state) {
   Offscreen ctx;
@@ -115,7 +118,7 @@ void BM_PaintTexture1024Edit10Percent(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_PaintTexture1024Edit10Percent)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PaintTexture1024Edit10Percent)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 }  // namespace
 

@@ -173,7 +173,7 @@ void BM_StressFrame(benchmark::State& state) {
   state.counters["projectiles"] = frames >= 16 ? static_cast<double>(shots) / static_cast<double>(frames / 16) : 0;
   state.counters["objects"] = static_cast<double>(s.w().object_count());
 }
-BENCHMARK(BM_StressFrame)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_StressFrame)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 using Clock = std::chrono::steady_clock;
 double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
@@ -244,7 +244,7 @@ void BM_StressPartsOursVsBare(benchmark::State& state) {
   put("crowd", crowd);
   state.counters["target_ratio"] = 1.3;
 }
-BENCHMARK(BM_StressPartsOursVsBare)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_StressPartsOursVsBare)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 }  // namespace
 

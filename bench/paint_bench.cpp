@@ -1,7 +1,7 @@
 // Painting cost: a painting station at work on a 1024 x 1024 paint texture, one strike painted
 // every frame (60 balls a second at 60 frames a second) while the tank's stream of balls flies,
 // measured as the whole headless frame of the real program; and a single strike on its own.
-// The target is at most 1 ms per frame; read the medians (--benchmark_repetitions=5).
+// The target is at most 1 ms per frame; tools/bench.sh prints its median and p99.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int kSize = 1024;
+constexpr double kTargetMs = 1;
 
 const char* const kScene = R"({"objects": [
   {"name": "Ground", "position": [0, -0.1, 0], "components": [{"type": "NavSurface", "size": [30, 0.2, 30]},
@@ -101,10 +102,11 @@ void BM_PaintFrameOneStrikeEachFrame1024(benchmark::State& state) {
   }
   std::vector<game::Draw_Par*> balls;
   game::GAME::_->object().find_all_in_children(balls);
+  state.counters["target_ms"] = kTargetMs;
   state.counters["balls"] = static_cast<double>(balls.size());
   state.counters["painting"] = p.draw->_corr_Draw;
 }
-BENCHMARK(BM_PaintFrameOneStrikeEachFrame1024)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PaintFrameOneStrikeEachFrame1024)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 void BM_PaintStrike1024(benchmark::State& state) {
   Painting p;

@@ -21,8 +21,14 @@ namespace {
 
 // Memory-backed where there is one: every set is synced, and the disk would set the pace.
 const fs::path& scratch() {
-  static const fs::path dir = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
-                              ("arcade-fuzz-prefs-" + std::to_string(::getpid()));
+  static const fs::path dir = [] {
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(scratch(), ec);
+    });
+    return (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+           ("arcade-fuzz-prefs-" + std::to_string(::getpid()));
+  }();
   return dir;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,6 +33,10 @@ fs::path assets() {
     }
     for (const auto& e : fs::directory_iterator(fs::path(ARCADE_ASSETS) / "templates"))
       fs::create_symlink(e.path(), d / "templates" / e.path().filename());
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(assets(), ec);
+    });
     return d;
   }();
   return dir;

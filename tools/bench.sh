@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
-# Runs every benchmark of the release build and prints medians of five repetitions.
+# Runs every benchmark of bench/ on the release build, then the whole program headless, and
+# prints one table: each figure's median and p99 beside its target. A benchmark's median and p99
+# are taken over its repetitions (REPS, default 10); the program's frame figures are its own
+# per-frame ones from --stats. BUILD picks another release build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
-for b in build/release/bench_*; do
+BUILD=${BUILD:-build/release}
+REPS=${REPS:-10}
+if [ "$BUILD" = build/release ]; then
+  tools/setup.sh
+  cmake --preset release >/dev/null
+  cmake --build --preset release >/dev/null
+else
+  cmake --build "$BUILD" >/dev/null
+fi
+python3 bench/scenes/make_stress.py
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+for b in "$BUILD"/bench_* "$BUILD"/paint_bench; do
   [ -x "$b" ] || continue
-  echo "== $(basename "$b")"
-  "$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '_median|^Benchmark' || true
+  echo "running $(basename "$b")" >&2
+  LIBGL_ALWAYS_SOFTWARE=1 "$b" --benchmark_repetitions="$REPS" --benchmark_format=json \
+    --benchmark_out="$out/$(basename "$b").json" --benchmark_out_format=json >/dev/null 2>&1 || echo "  $(basename "$b") failed" >&2
 done
-data=$(mktemp -d)
-echo '{"objects": []}' > "$data/empty.json"
-build/release/game --headless --quiet --frames 120 --scene "$data/empty.json" --data "$data" --stats "$data/stats.json"
-echo "== empty headless run: peak resident $(python3 -c "import json;print(json.load(open('$data/stats.json'))['peak_rss_mb'])") MB"
+echo "running the program: launch, autoplay, capture" >&2
+python3 bench/process.py "$BUILD/game" "$out" >&2
+python3 bench/table.py "$out"

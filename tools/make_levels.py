@@ -114,6 +114,8 @@ def room(index, theme, hints, kind=None):
         stations = construction_stations(theme, path)
     elif room_kind(kind):
         stations = room_kind(kind).stations(theme)
+        # A level may leave some of a room's pieces out (a lighter guard in the second level).
+        stations = [o for o in stations if o.get("name") not in theme.get("leave_out", {}).get(kind, ())]
     else:
         stations = []
     stations += theme.get("extras", {}).get(index, [])
@@ -344,6 +346,7 @@ LEVELS = {
                      "trim": [1, 0.85, 0.2, 1], "door": [0.2, 0.55, 0.95, 1], "base": [0.5, 0.5, 0.55, 1],
                      "lamp": [1, 0.95, 0.5, 1]},
         "rooms": ["construction", "printer", "fuel", "paint", "arena"],
+        "leave_out": {"arena": ["Enemy 2"]},
         "hints": [construction_hints("Build the lighthouse!"), HINTS["printer"], HINTS["fuel"], HINTS["paint"],
                   HINTS["arena"]],
         "extras": {2: [places.jewel("Jewel", (4.5, -3.5), 2), places.furniture("Chair", (-5.2, -4.2), -20)]},

@@ -14,6 +14,8 @@ namespace game::autoplay {
 namespace {
 
 constexpr float kNoTarget = 9999999;  // the weapon's _min_dist while it has none
+constexpr int kStallFrames = 4 * 60;
+constexpr float kFlank = 2.0f;  // metres beside a guard to shoot round his cover
 
 Want walk_to(glm::vec3 p, float near, std::string why) { return {Want::Kind::Walk, p, near, nullptr, std::move(why)}; }
 
@@ -38,7 +40,7 @@ std::optional<Want> plan_menus(eng::World&) {
   return std::nullopt;
 }
 
-std::optional<Want> plan_arena(eng::World&, eng::GameObject& room) {
+std::optional<Want> plan_arena(eng::World&, eng::GameObject& room, Memory& m) {
   Unit* me = HERO::_ ? HERO::_->_Unit.get() : nullptr;
   if (!me) return std::nullopt;
   std::vector<Unit*> all, guards;
@@ -54,13 +56,23 @@ std::optional<Want> plan_arena(eng::World&, eng::GameObject& room) {
       if (s->_n_type == 0) return walk_to(s->object().transform.position(), 0.3f, "get a weapon at the gun shop");
     return std::nullopt;
   }
-  // While the weapon has a target in sight it fights by itself; otherwise walk at the nearest
-  // guard until it has one.
-  if (me->_Ataka->_min_dist < kNoTarget) return Want{Want::Kind::Nothing, {}, 0, nullptr, "fight"};
   Unit* target = guards.front();
-  for (Unit* g : guards)
+  float hp = 0;
+  for (Unit* g : guards) {
+    hp += g->_all_hp;
     if (glm::distance(g->object().transform.position(), at) < glm::distance(target->object().transform.position(), at))
       target = g;
+  }
+  if (hp != m.guards_hp) m.guards_hp = hp, m.stalled = 0;
+  // While the weapon has a target in sight it fights by itself; when that hurts nobody for a
+  // while (the shots end in cover, or at the edge of their reach) it closes in.
+  if (me->_Ataka->_min_dist < kNoTarget && ++m.stalled < kStallFrames) return Want{Want::Kind::Nothing, {}, 0, nullptr, "fight"};
+  if (m.stalled >= kStallFrames) {
+    // Round the guard's cover: come up level with him, from the side the hero is on.
+    glm::vec3 t = target->object().transform.position();
+    float side = at.x < t.x ? -1.0f : 1.0f;
+    return walk_to(t + glm::vec3(side * kFlank, 0, 0), 0.4f, "flank " + target->object().name);
+  }
   return walk_to(target->object().transform.position(), 1.0f, "close in on " + target->object().name);
 }
 

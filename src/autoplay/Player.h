@@ -25,6 +25,9 @@ struct Memory {
   eng::GameObject* shopped_in = nullptr;  // the room where the shop was last opened
   int purchases = 0;
   int holdoff = 0;  // frames to keep still after pressing the crane's button
+  int paint_spot = 0, paint_frames = 0;  // where the bot stands to paint, and for how long
+  float guards_hp = 0;                   // the guards' health when it last fell
+  int stalled = 0;                       // frames of fighting since it last fell
 };
 
 class Player : public eng::Driver {

@@ -1,11 +1,11 @@
 // The bot at the stations that close a room by the hero's work: the fuel station (bring the
 // tanker in, take its nozzle, stand at the filling point) and the painting (take the tank, then
 // walk round the podium so the stream covers the whole model).
+#include <array>
 #include <cmath>
 
 #include "autoplay/Plans.h"
 #include "characters/HERO.h"
-#include "flow/LEVEL.h"
 #include "platform/physics/Collider.h"
 #include "stations/Draw.h"
 #include "stations/Fuel.h"
@@ -17,8 +17,10 @@ namespace {
 Want walk_to(glm::vec3 p, float near, std::string why) { return {Want::Kind::Walk, p, near, nullptr, std::move(why)}; }
 
 constexpr glm::vec3 kParkCall{0, 0, -1.0f};  // room-local: close enough to the parking place to call the tanker
-constexpr float kCircle = 2.7f;               // metres from the podium's centre while painting
-constexpr float kCircleStep = 0.6f;           // radians ahead on the circle
+// Room-local painting spots west of the podium, and frames to stay at each.
+constexpr std::array<glm::vec3, 3> kPaintSpots = {glm::vec3(-3.4f, 0, 3.5f), glm::vec3(-4.1f, 0, 3.5f),
+                                                  glm::vec3(-2.7f, 0, 3.5f)};
+constexpr int kPaintFrames = 6 * 60;
 
 }  // namespace
 
@@ -37,21 +39,29 @@ std::optional<Want> plan_fuel(eng::World&, eng::GameObject& room) {
   return walk_to(tanker, 0.5f, "take the nozzle");
 }
 
-std::optional<Want> plan_paint(eng::World&, eng::GameObject& room) {
+std::optional<Want> plan_paint(eng::World&, eng::GameObject& room, Memory& m) {
   Draw* d = room.find_in_children<Draw>();
-  if (!d || !HERO::_ || !LEVEL::_) return std::nullopt;
+  if (!d || !HERO::_) return std::nullopt;
   if (!d->_trn_Balon) {
     if (d->_Col && !d->_Col->enabled()) return std::nullopt;  // painted already
     return walk_to(d->object().transform.position(), 0.4f, "take the paint tank");
   }
-  eng::GameObject* area = LEVEL::_->object().child_count() ? LEVEL::_->object().child(0) : nullptr;
-  eng::GameObject* group = area && area->child_count() ? area->child(0) : nullptr;
-  eng::GameObject* podium = group && group->child_count() ? group->child(0) : nullptr;
-  if (!podium) return std::nullopt;
-  glm::vec3 c = podium->transform.position();
+  // The stream falls ahead of the hero: stand beside the podium facing north, a few seconds at
+  // each of three spots, while the podium turns the whole car under it.
+  glm::vec3 spot = room.transform.transform_point(kPaintSpots[static_cast<std::size_t>(m.paint_spot) % kPaintSpots.size()]);
   glm::vec3 me = HERO::_->object().transform.position();
-  float a = std::atan2(me.z - c.z, me.x - c.x) + kCircleStep;
-  return walk_to(c + kCircle * glm::vec3(std::cos(a), 0, std::sin(a)), 0.2f, "paint round the podium");
+  glm::vec2 gap{spot.x - me.x, spot.z - me.z};
+  if (glm::length(gap) > 0.25f) {
+    m.paint_frames = 0;
+    // Come in from the south, so that the hero ends up facing north.
+    if (std::abs(gap.x) > 0.3f) return walk_to(spot - glm::vec3(0, 0, 1), 0.25f, "walk round to a painting spot");
+    return walk_to(spot, 0.2f, "step up to the painting spot");
+  }
+  if (++m.paint_frames > kPaintFrames) {
+    m.paint_spot += 1;
+    m.paint_frames = 0;
+  }
+  return Want{Want::Kind::Nothing, {}, 0, nullptr, "paint"};
 }
 
 }  // namespace game::autoplay

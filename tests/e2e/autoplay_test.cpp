@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 
 #include "platform/core/Log.h"
@@ -21,8 +22,9 @@ std::vector<std::string> flow_events(const std::string& file) {
   std::istringstream in(test::read_file(file));
   for (std::string line; std::getline(in, line);) {
     std::string id = nlohmann::json::parse(line)["id"];
-    // Level starts, room clears and level finishes; not play time, shops and the like.
-    if (id.size() > 1 && id[0] == 'L' && std::isdigit(static_cast<unsigned char>(id[1]))) out.push_back(id);
+    // Level starts, room clears and level finishes; not play time, shops, the crane's steps.
+    static const std::regex flow(R"(L\d+(_start|_finish|c\d+):\d+)");
+    if (std::regex_match(id, flow)) out.push_back(id);
   }
   return out;
 }

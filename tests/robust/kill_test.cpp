@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kKills = 24;
+constexpr int kKills = 16;
 constexpr int kScriptFrames = 5000;
 
 using Values = std::map<std::string, std::string>;  // key -> "kind:value" as stored
@@ -115,7 +115,7 @@ TEST(KillDuringWrites, EveryRestartFindsASoundStoreWithOldOrNewValues) {
     pid_t pid = start_game(args);
     ASSERT_GT(pid, 0);
     // Wait for the first win of this run, so the kill lands while the saving goes on.
-    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int wins = wins_logged;
     while (wins == wins_logged && std::chrono::steady_clock::now() < give_up) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));

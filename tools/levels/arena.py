@@ -40,7 +40,7 @@ COVER = [(-3.5, 3.8, 1.6), (3.5, 3.8, 1.6), (0.0, 4.2, 1.2)]  # x, z, width of t
 AID_KIT = (-5.2, -4.3)
 SHOPS = [("ShopGuns", (-2.4, -4.5)), ("ShopMasks", (0.0, -4.5)), ("ShopSuits", (2.4, -4.5))]
 THIEF_POINT = (5.0, -3.9)
-WORKERS = [(-5.6, 1.4), (5.6, 1.4)]
+WORKERS = [(-5.6, -1.8), (5.6, -1.8)]
 BADGE_CANVAS = "WorkerBadges"
 
 # Templates -----------------------------------------------------------------------------------
@@ -147,8 +147,9 @@ def menu_thif():
 
 
 def pad(color, ring):
-    return [part("Pad", "cylinder", color, (0, 0.03, 0), (1.8, 0.06, 1.8)),
-            obj("Ring", [mesh("cylinder", ring, "Unlit/Color", False)], position=[0, 0.065, 0], scale=[1.5, 0.01, 1.5])]
+    """The floor disc of a point (a cylinder is 2 high: these are 6 cm and 1 cm)."""
+    return [part("Pad", "cylinder", color, (0, 0.03, 0), (1.8, 0.03, 1.8)),
+            obj("Ring", [mesh("cylinder", ring, "Unlit/Color", False)], position=[0, 0.065, 0], scale=[1.4, 0.005, 1.4])]
 
 
 def aid_kit():
@@ -218,12 +219,12 @@ def cover(i, x, z, width, theme):
 
 
 def worker(i, p, room_path):
-    """Worker point i and the guard it switches on, standing behind the point."""
+    """Worker point i and the guard it switches on, posted between the point and the room's middle."""
     badge = f"{BADGE_CANVAS}/Badge {i}"
     point = at("WorkerPoint", f"Worker {i}", p, components=[{
         "type": "Worker", "count_txt": badge + "/Cost", "fillProgress": badge + "/Fill",
         "bot": f"{room_path}/Guard {i}"}])
-    guard = at("GuardBot", f"Guard {i}", (p[0], p[1] + 1.6), active=False)
+    guard = at("GuardBot", f"Guard {i}", (p[0] - 1.2 * (1 if p[0] > 0 else -1), p[1] + 1.2), active=False)
     return [point, guard]
 
 

@@ -28,9 +28,9 @@ GOLD = [1, 0.82, 0.15, 1]
 
 
 def pile_coin():
-    return obj("PileCoin", [], [part("Coin", "cylinder", GOLD, (0, 0.05, 0), (0.36, 0.1, 0.36)),
-                                obj("Mark", [mesh("cylinder", [1, 0.93, 0.5, 1], shadows=False)], position=[0, 0.1, 0],
-                                    scale=[0.2, 0.01, 0.2])])
+    return obj("PileCoin", [], [part("Coin", "cylinder", GOLD, (0, 0.04, 0), (0.36, 0.04, 0.36)),
+                                obj("Mark", [mesh("cylinder", [1, 0.93, 0.5, 1], shadows=False)], position=[0, 0.082, 0],
+                                    scale=[0.2, 0.004, 0.2])])
 
 
 def reward_pile_template():
@@ -42,9 +42,9 @@ def reward_pile_template():
 
 
 def jewel_template():
-    gem = obj("Gem", [], [part("Crown", "box", [0.3, 0.85, 1, 1], (0, 0.05, 0), (0.22, 0.22, 0.22), (45, 0, 45)),
-                          obj("Shine", [mesh("sphere", [0.85, 1, 1, 1], "Unlit/Color", False)], position=[0.05, 0.15, -0.05],
-                              scale=[0.07, 0.07, 0.07])],
+    gem = obj("Gem", [], [part("Crown", "box", [0.3, 0.85, 1, 1], (0, 0.08, 0), (0.34, 0.34, 0.34), (45, 0, 45)),
+                          obj("Shine", [mesh("sphere", [0.85, 1, 1, 1], "Unlit/Color", False)], position=[0.07, 0.22, -0.07],
+                              scale=[0.1, 0.1, 0.1])],
               position=[0, 0.3, 0])
     return obj("Jewel", [{"type": "Outline", "color_index": 2}, {"type": "Stack_Jewl", "_id": 1, "_Outline": "Jewel"}],
                [gem])
