@@ -21,14 +21,13 @@ namespace {
 
 // Memory-backed where there is one: every set is synced, and the disk would set the pace.
 const fs::path& scratch() {
-  static const fs::path dir = [] {
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(scratch(), ec);
-    });
-    return (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
-           ("arcade-fuzz-prefs-" + std::to_string(::getpid()));
-  }();
+  static const fs::path dir = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+                              ("arcade-fuzz-prefs-" + std::to_string(::getpid()));
+  // Registered after `dir` exists, so it runs before `dir` is destroyed.
+  [[maybe_unused]] static const bool cleanup = std::atexit([] {
+                                                 std::error_code ec;
+                                                 fs::remove_all(scratch(), ec);
+                                               }) == 0;
   return dir;
 }
 

@@ -33,12 +33,13 @@ fs::path assets() {
     }
     for (const auto& e : fs::directory_iterator(fs::path(ARCADE_ASSETS) / "templates"))
       fs::create_symlink(e.path(), d / "templates" / e.path().filename());
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(assets(), ec);
-    });
     return d;
   }();
+  // Registered after `dir` exists, so it runs before `dir` is destroyed.
+  [[maybe_unused]] static const bool cleanup = std::atexit([] {
+                                                 std::error_code ec;
+                                                 fs::remove_all(assets(), ec);
+                                               }) == 0;
   return dir;
 }
 

@@ -2,6 +2,7 @@
 
 #include "characters/Support.h"
 #include "characters/Unit.h"
+#include "economy/Fade.h"
 #include "flow/Scene.h"
 #include "platform/anim/Animator.h"
 
@@ -22,7 +23,7 @@ Ataka* Ataka::fn_() {
   u->_Ataka = this;
 
   if (ani) {
-    ani->cross_fade("Idle_" + _name_atak, 0.15f);
+    fn_Fade_State(*ani, "Idle_" + _name_atak, 0.15f);
     if (eng::GameObject* hand = ani->bone(eng::Bone::RightHand)) {
       object().set_parent(hand, true);
       t.set_local_position({0.129f, 0.0188f, -0.058f});
