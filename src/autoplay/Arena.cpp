@@ -66,7 +66,8 @@ std::optional<Want> plan_arena(eng::World&, eng::GameObject& room, Memory& m) {
   if (hp != m.guards_hp) m.guards_hp = hp, m.stalled = 0;
   // While the weapon has a target in sight it fights by itself; when that hurts nobody for a
   // while (the shots end in cover, or at the edge of their reach) it closes in.
-  if (me->_Ataka->_min_dist < kNoTarget && ++m.stalled < kStallFrames) return Want{Want::Kind::Nothing, {}, 0, nullptr, "fight"};
+  if (me->_Ataka->_min_dist < kNoTarget && ++m.stalled < kStallFrames)
+    return Want{Want::Kind::Nothing, {}, 0, nullptr, "fight"};
   if (m.stalled >= kStallFrames) {
     // Round the guard's cover: come up level with him, from the side the hero is on.
     glm::vec3 t = target->object().transform.position();

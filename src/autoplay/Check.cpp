@@ -47,7 +47,8 @@ void Check::feed(const eng::World& w, eng::Input&) {
   };
   for (const eng::GameObject* o : w.all_objects()) {
     for (auto& c : o->components()) {
-      const eng::TypeInfo* info = w.registry.find(typeid(*c));
+      const eng::Component& comp = *c;
+      const eng::TypeInfo* info = w.registry.find(typeid(comp));
       if (!info) continue;
       for (auto& f : info->fields) {
         if (!counter_field(f.name) || !f.write) continue;
@@ -62,7 +63,8 @@ void Check::feed(const eng::World& w, eng::Input&) {
     if (auto* p = o->find<Pallet>())
       for (auto& t : p->_trn_S) hold(t.get(), "the pallet " + o->path());
   }
-  if (w.time.scale == 0 && !pause_menu_open()) fault(w, "time stands only under a menu", "time scale is 0 with no menu open");
+  if (w.time.scale == 0 && !pause_menu_open())
+    fault(w, "time stands only under a menu", "time scale is 0 with no menu open");
 }
 
 }  // namespace game::autoplay

@@ -49,7 +49,8 @@ std::optional<Want> plan_crane(eng::World& w, eng::GameObject& room, Memory& m) 
   eng::GameObject* truck = p->object().parent();
   if (!hooked(*k, *p) && !(truck && truck->name.starts_with("Kran_Truck") && truck->transform.position().z > -6.001f))
     return still;
-  glm::vec3 aim = hooked(*k, *p) ? k->_Room_Detail->transform.transform_point(p->_v_Start) : p->object().transform.position();
+  glm::vec3 aim =
+      hooked(*k, *p) ? k->_Room_Detail->transform.transform_point(p->_v_Start) : p->object().transform.position();
   eng::Camera* cam = main_camera(w);
   if (flat_distance(aim, k->_Kruk->transform.position()) < kOnTarget) {
     if (!cam || !k->_in_Butt) return still;

@@ -12,7 +12,7 @@ namespace game::autoplay {
 namespace {
 
 // Every key the game answers, debug keys included, and a few it does not.
-constexpr std::array<const char*, 20> kKeys = {"P", "R", "C", "V", "M", "I", "3", "4", "5", "6",
+constexpr std::array<const char*, 20> kKeys = {"P", "R", "C", "V", "M", "I", "3", "4",     "5", "6",
                                                "K", "O", "N", "H", "F", "S", "Q", "Space", "1", "A"};
 
 }  // namespace

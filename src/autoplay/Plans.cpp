@@ -6,13 +6,13 @@
 #include "characters/Unit.h"
 #include "flow/GAME.h"
 #include "flow/LEVEL.h"
+#include "flow/Next.h"
 #include "flow/PROTO.h"
 #include "production/Fact.h"
 #include "production/Mine.h"
 #include "production/Mine_X.h"
 #include "production/Stack_Detail.h"
 #include "production/Stack_Trash.h"
-#include "flow/Next.h"
 #include "stations/Model.h"
 
 namespace game::autoplay {
@@ -89,7 +89,8 @@ std::optional<Want> plan_construction(eng::World&, eng::GameObject& room) {
   room.find_all_in_children(all);
   eng::GameObject* area = LEVEL::_ && LEVEL::_->object().child_count() ? LEVEL::_->object().child(0) : nullptr;
   for (Stack_Detail* d : all)
-    if (!under(d->object(), &HERO::_->object()) && !(area && under(d->object(), area)) && model->owns(*d)) loose.push_back(d);
+    if (!under(d->object(), &HERO::_->object()) && !(area && under(d->object(), area)) && model->owns(*d))
+      loose.push_back(d);
 
   Fact* fact = room.find_in_children<Fact>();
   if (details > 0 && (!room_left || loose.empty()))

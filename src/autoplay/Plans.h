@@ -10,7 +10,7 @@ namespace game::autoplay {
 // The room being played now (a child of the level root), or none between rooms.
 eng::GameObject* current_room();
 
-std::optional<Want> plan_screens(eng::World& w);       // help, victory, defeat
+std::optional<Want> plan_screens(eng::World& w);          // help, victory, defeat
 std::optional<Want> plan_shop(eng::World& w, Memory& m);  // the open outfit shop
 std::optional<Want> plan_construction(eng::World& w, eng::GameObject& room);
 std::optional<Want> plan_printer(eng::World& w, eng::GameObject& room, Memory& m);

@@ -12,7 +12,7 @@ namespace {
 
 // Where a thumb rests to steer: the lower middle of the screen, clear of the buttons.
 constexpr float kThumbX = 0.5f, kThumbY = 0.62f;
-constexpr float kReach = 0.12f;  // drag length as a share of the screen width
+constexpr float kReach = 0.12f;   // drag length as a share of the screen width
 constexpr int kSettleFrames = 6;  // after a tap, let the screens change before looking again
 
 glm::vec2 thumb(const eng::Input& in) { return {in.screen.x * kThumbX, in.screen.y * kThumbY}; }
@@ -43,11 +43,21 @@ void Player::feed(const eng::World& world, eng::Input& in) {
     last_why_ = want.why;
   }
   switch (want.kind) {
-    case Want::Kind::Walk: walk(w, in, want); break;
-    case Want::Kind::Tap: tap(w, in, want.button); break;
-    case Want::Kind::TapAt: tap_at(in, want.at); break;
-    case Want::Kind::Drag: drag(in, want.at); break;
-    case Want::Kind::Nothing: release(in); break;
+    case Want::Kind::Walk:
+      walk(w, in, want);
+      break;
+    case Want::Kind::Tap:
+      tap(w, in, want.button);
+      break;
+    case Want::Kind::TapAt:
+      tap_at(in, want.at);
+      break;
+    case Want::Kind::Drag:
+      drag(in, want.at);
+      break;
+    case Want::Kind::Nothing:
+      release(in);
+      break;
   }
 }
 

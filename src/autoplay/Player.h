@@ -13,18 +13,18 @@ namespace game::autoplay {
 // What the bot wants this frame.
 struct Want {
   enum class Kind { Nothing, Walk, Tap, TapAt, Drag } kind = Kind::Nothing;
-  glm::vec3 to{0};                 // Walk: a world point the hero should reach
-  float near = 0.4f;               // Walk: close enough, metres
+  glm::vec3 to{0};                    // Walk: a world point the hero should reach
+  float near = 0.4f;                  // Walk: close enough, metres
   eng::GameObject* button = nullptr;  // Tap: an interface element
-  std::string why;                 // for the log
-  glm::vec2 at{0};                 // TapAt: screen pixels, top-left; Drag: the thumb's offset
+  std::string why;                    // for the log
+  glm::vec2 at{0};                    // TapAt: screen pixels, top-left; Drag: the thumb's offset
 };
 
 // What the bot remembers between frames.
 struct Memory {
   eng::GameObject* shopped_in = nullptr;  // the room where the shop was last opened
   int purchases = 0;
-  int holdoff = 0;  // frames to keep still after pressing the crane's button
+  int holdoff = 0;                       // frames to keep still after pressing the crane's button
   int paint_spot = 0, paint_frames = 0;  // where the bot stands to paint, and for how long
   float guards_hp = 0;                   // the guards' health when it last fell
   int stalled = 0;                       // frames of fighting since it last fell

@@ -28,7 +28,8 @@ constexpr std::size_t kEnough = 3;
 bool owns_weapon(const Unit& u) {
   if (!PROTO::_) return false;
   for (auto& t : PROTO::_->_dress_pref_S)
-    if (Dress* d = t ? t->find<Dress>() : nullptr; d && dynamic_cast<Ataka*>(d) && owns(u, d->dress_name())) return true;
+    if (Dress* d = t ? t->find<Dress>() : nullptr; d && dynamic_cast<Ataka*>(d) && owns(u, d->dress_name()))
+      return true;
   return false;
 }
 
@@ -76,13 +77,16 @@ std::optional<Want> plan_shop(eng::World&, Memory& m) {
         if (g == 0 && owns(*u, d->dress_name()) && !pick) pick = d, pick_group = 0, pick_button = b.get();
         continue;
       }
-      if (u->_str_dress_S.size() >= kEnough || owns(*u, d->dress_name()) || static_cast<float>(d->_price) > money) continue;
-      bool better = !pick || (g == 0 && pick_group != 0) || (static_cast<int>(g) == pick_group && d->_price < pick->_price);
+      if (u->_str_dress_S.size() >= kEnough || owns(*u, d->dress_name()) || static_cast<float>(d->_price) > money)
+        continue;
+      bool better =
+          !pick || (g == 0 && pick_group != 0) || (static_cast<int>(g) == pick_group && d->_price < pick->_price);
       if (better) pick = d, pick_group = static_cast<int>(g), pick_button = b.get();
     }
   if (!pick) return tap_on(close, "close the shop");
   if (shop->_group_Select != pick_group && pick_group < static_cast<int>(shop->_but_Gr_S.size()))
-    return tap_on(&shop->_but_Gr_S[static_cast<std::size_t>(pick_group)]->object(), "open the shop tab of " + pick->dress_name());
+    return tap_on(&shop->_but_Gr_S[static_cast<std::size_t>(pick_group)]->object(),
+                  "open the shop tab of " + pick->dress_name());
   if (!shop->_dress_Select || shop->_dress_Select->dress_name() != pick->dress_name())
     return tap_on(&pick_button->object(), "look at " + pick->dress_name());
   if (shop->_but_Buy && shop->_but_Buy->object().active_in_hierarchy() && shop->_menu_Buy &&
@@ -99,7 +103,8 @@ std::optional<Want> plan_printer(eng::World&, eng::GameObject& room, Memory& m) 
   Unit* u = hero();
   if (printers.empty() || !u || !PROTO::_ || !HERO::_) return std::nullopt;
   for (Printer_X* p : printers)
-    if (p->_corr_Go <= 0) return Want{Want::Kind::Walk, p->object().transform.position(), 0.45f, nullptr, "switch a printer on"};
+    if (p->_corr_Go <= 0)
+      return Want{Want::Kind::Walk, p->object().transform.position(), 0.45f, nullptr, "switch a printer on"};
   float goal = wanted_price(*u);
   bool unarmed = !u->_Ataka && owns_weapon(*u);
   if (goal > 0 && PROTO::_->_many < goal) {

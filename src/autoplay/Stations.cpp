@@ -34,7 +34,8 @@ std::optional<Want> plan_fuel(eng::World&, eng::GameObject& room) {
     return walk_to(point->transform.position(), 0.3f, "carry the nozzle to the filling point");
   }
   glm::vec3 tanker = f->object().transform.position();
-  if (glm::distance(glm::vec2(tanker.x, tanker.z), glm::vec2(room.transform.position().x, room.transform.position().z)) > 6)
+  if (glm::distance(glm::vec2(tanker.x, tanker.z),
+                    glm::vec2(room.transform.position().x, room.transform.position().z)) > 6)
     return walk_to(room.transform.transform_point(kParkCall), 0.5f, "call the tanker in");
   return walk_to(tanker, 0.5f, "take the nozzle");
 }
@@ -48,7 +49,8 @@ std::optional<Want> plan_paint(eng::World&, eng::GameObject& room, Memory& m) {
   }
   // The stream falls ahead of the hero: stand beside the podium facing north, a few seconds at
   // each of three spots, while the podium turns the whole car under it.
-  glm::vec3 spot = room.transform.transform_point(kPaintSpots[static_cast<std::size_t>(m.paint_spot) % kPaintSpots.size()]);
+  glm::vec3 spot =
+      room.transform.transform_point(kPaintSpots[static_cast<std::size_t>(m.paint_spot) % kPaintSpots.size()]);
   glm::vec3 me = HERO::_->object().transform.position();
   glm::vec2 gap{spot.x - me.x, spot.z - me.z};
   if (glm::length(gap) > 0.25f) {

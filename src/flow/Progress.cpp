@@ -32,6 +32,21 @@ constexpr int kMaxOwnedPerPiece = 4;
 
 Unit* hero_unit() { return HERO::_ ? HERO::_->_Unit.get() : nullptr; }
 
+// A stored name as the log shows it: quoted, with line breaks and other control characters
+// escaped, so that one entry is one line whatever the store holds.
+std::string shown(const std::string& name) {
+  std::string out = "\"";
+  for (unsigned char c : name) {
+    if (c == '\n')
+      out += "\\n";
+    else if (c < 0x20 || c == 0x7f)
+      out += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
+    else
+      out += static_cast<char>(c);
+  }
+  return out + "\"";
+}
+
 void restore_money(eng::World& w) {
   if (!PROTO::_ || !w.prefs->has("_Many")) return;
   float v = w.prefs->get_float("_Many", PROTO::_->_many);
@@ -68,10 +83,18 @@ void GAME::fn_Load() {
 
   int count = w.prefs->get_int(kCount, 0);
   int limit = kMaxOwnedPerPiece * static_cast<int>(PROTO::_ ? PROTO::_->_dress_name_S.size() : 0) + 16;
-  if (count < 0 || count > limit) {
+  if (count < 0) {
     w.log.line("progress: \"" + std::string(kCount) + "\" is " + std::to_string(count) + ", outside 0.." +
                std::to_string(limit) + "; the outfits are not restored");
     return;
+  }
+  if (count > limit) {
+    // Read what is there rather than lose it: the entries up to the first missing one.
+    w.log.line("progress: \"" + std::string(kCount) + "\" is " + std::to_string(count) + ", outside 0.." +
+               std::to_string(limit) + "; reading the entries that exist");
+    int n = 0;
+    while (n < limit && w.prefs->has("_str_dress_S" + std::to_string(n))) ++n;
+    count = n;
   }
   if (count < 1) return;
   if (count >= 3) u->_str_dress_S.clear();
@@ -79,7 +102,7 @@ void GAME::fn_Load() {
     std::string key = "_str_dress_S" + std::to_string(i);
     std::string name = w.prefs->get_string(key);
     if (catalogue_index(name) < 0) {
-      w.log.line("progress: \"" + key + "\" names \"" + name + "\", which the shop does not sell; ignored");
+      w.log.line("progress: \"" + key + "\" names " + shown(name) + ", which the shop does not sell; ignored");
       continue;
     }
     if (std::find(u->_str_dress_S.begin(), u->_str_dress_S.end(), name) == u->_str_dress_S.end())
@@ -91,13 +114,13 @@ void GAME::fn_Load() {
     std::string name = w.prefs->get_string(key);
     int i = catalogue_index(name);
     if (i < 0) {
-      w.log.line(std::string("progress: \"") + key + "\" names \"" + name +
-                 "\", which the shop does not sell; skipped");
+      w.log.line(std::string("progress: \"") + key + "\" names " + shown(name) +
+                 ", which the shop does not sell; skipped");
       continue;
     }
     if (std::find(u->_str_dress_S.begin(), u->_str_dress_S.end(), name) == u->_str_dress_S.end()) {
       // Restoring must never charge: a worn piece missing from the owned list is not worn again.
-      w.log.line(std::string("progress: \"") + key + "\" names \"" + name + "\", which is not owned; skipped");
+      w.log.line(std::string("progress: \"") + key + "\" names " + shown(name) + ", which is not owned; skipped");
       continue;
     }
     eng::GameObject* piece = PROTO::_->_dress_pref_S[static_cast<std::size_t>(i)].get();

@@ -17,6 +17,7 @@
 #include "economy/Body.h"
 #include "economy/Mask.h"
 #include "flow/ALL.h"
+#include "flow/GAME.h"
 #include "flow/PROTO.h"
 #include "platform/store/Prefs.h"
 #include "support/Harness.h"
@@ -337,4 +338,25 @@ TEST(DamagedSaves, OutfitNamesTheShopDoesNotSellAreSkippedOneByOne) {
     for (const std::string& line : c.log) EXPECT_EQ(lines_with(log, line), 1) << line << " in\n" << log;
     fs::remove_all(fs::path(data).parent_path());
   }
+}
+
+// A count far beyond anything we write must not cost the player his outfits: the entries that
+// exist are read, and the next save writes a sound count again.
+TEST(DamagedSaves, AHugeCountStillRestoresTheEntriesThatExist) {
+  std::string data = test::temp_dir("huge") + "/data";
+  fs::create_directories(data);
+  sound_store(data);
+  sql(data + "/prefs.db", "UPDATE prefs SET value = 2147483647 WHERE key = '_str_dress_S.Count'");
+  {
+    Launch g(data);
+    ASSERT_TRUE(g.ok) << g.log();
+    EXPECT_EQ(g.worn("Ataka"), "Rifle");
+    EXPECT_EQ(g.worn("Body"), "Suit_Mech");
+    game::GAME::_->fn_Save_Dress();
+  }
+  eng::Log log;
+  eng::Prefs p(log);
+  ASSERT_TRUE(p.open(data));
+  EXPECT_EQ(p.get_int("_str_dress_S.Count"), 3);
+  fs::remove_all(fs::path(data).parent_path());
 }
