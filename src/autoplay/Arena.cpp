@@ -17,8 +17,6 @@ constexpr float kNoTarget = 9999999;  // the weapon's _min_dist while it has non
 constexpr int kStallFrames = 4 * 60;
 constexpr float kFlank = 2.0f;  // metres beside a guard to shoot round his cover
 
-Want walk_to(glm::vec3 p, float near, std::string why) { return {Want::Kind::Walk, p, near, nullptr, std::move(why)}; }
-
 eng::GameObject* find_named(eng::GameObject& o, const std::string& name) {
   if (o.name == name) return &o;
   for (std::size_t i = 0; i < o.child_count(); ++i)

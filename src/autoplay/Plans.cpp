@@ -19,9 +19,6 @@ namespace game::autoplay {
 
 namespace {
 
-Want walk_to(glm::vec3 p, float near, std::string why) { return {Want::Kind::Walk, p, near, nullptr, std::move(why)}; }
-Want tap_on(eng::GameObject* b, std::string why) { return {Want::Kind::Tap, {}, 0, b, std::move(why)}; }
-
 bool shown(const eng::Ref<eng::GameObject>& o) { return o && o->active_in_hierarchy(); }
 
 Unit* hero() { return HERO::_ ? HERO::_->_Unit.get() : nullptr; }

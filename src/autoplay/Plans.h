@@ -7,6 +7,11 @@
 
 namespace game::autoplay {
 
+inline Want walk_to(glm::vec3 p, float near, std::string why) {
+  return {Want::Kind::Walk, p, near, nullptr, std::move(why)};
+}
+inline Want tap_on(eng::GameObject* b, std::string why) { return {Want::Kind::Tap, {}, 0, b, std::move(why)}; }
+
 // The room being played now (a child of the level root), or none between rooms.
 eng::GameObject* current_room();
 

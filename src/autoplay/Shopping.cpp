@@ -51,8 +51,6 @@ float wanted_price(const Unit& u) {
   return best;
 }
 
-Want tap_on(eng::GameObject* b, std::string why) { return {Want::Kind::Tap, {}, 0, b, std::move(why)}; }
-
 }  // namespace
 
 std::optional<Want> plan_shop(eng::World&, Memory& m) {

@@ -14,8 +14,6 @@ namespace game::autoplay {
 
 namespace {
 
-Want walk_to(glm::vec3 p, float near, std::string why) { return {Want::Kind::Walk, p, near, nullptr, std::move(why)}; }
-
 constexpr glm::vec3 kParkCall{0, 0, -1.0f};  // room-local: close enough to the parking place to call the tanker
 // Room-local painting spots west of the podium, and frames to stay at each.
 constexpr std::array<glm::vec3, 3> kPaintSpots = {glm::vec3(-3.4f, 0, 3.5f), glm::vec3(-4.1f, 0, 3.5f),
