@@ -22,6 +22,10 @@ class Stack_Detail : public Stack {
   glm::vec3 q_Start_euler() const;
   void set_q_Start_euler(glm::vec3 _v);
 
+  // Takes a piece of a detail group out of the building: it becomes a hidden detail that
+  // remembers its place (local position and rotation in the group) to return to.
+  static Stack_Detail* fn_Take_Out(eng::GameObject& _piece);
+
   void awake() override;
   void on_collision_stay(const eng::Collision&) override;
 

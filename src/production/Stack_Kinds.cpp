@@ -1,12 +1,12 @@
 #include <vector>
 
+#include "platform/physics/Rigidbody.h"
 #include "production/Stack_Detail.h"
 #include "production/Stack_Furnit.h"
 #include "production/Stack_Jewl.h"
 #include "production/Stack_Stvor.h"
 #include "production/Stack_Trash.h"
 #include "production/User.h"
-#include "platform/physics/Rigidbody.h"
 
 namespace game {
 
@@ -30,6 +30,15 @@ void Stack_Detail::awake() {
 glm::vec3 Stack_Detail::q_Start_euler() const { return eng::quat_to_euler(_q_Start); }
 
 void Stack_Detail::set_q_Start_euler(glm::vec3 _v) { _q_Start = eng::euler_to_quat(_v); }
+
+Stack_Detail* Stack_Detail::fn_Take_Out(eng::GameObject& _piece) {
+  Stack_Detail* d = _piece.find<Stack_Detail>();
+  if (!d) d = _piece.add<Stack_Detail>();
+  d->_v_Start = _piece.transform.local_position();
+  d->_q_Start = _piece.transform.local_rotation();
+  _piece.set_active(false);
+  return d;
+}
 
 void Stack_Detail::on_collision_stay(const eng::Collision&) { _b_crush = true; }
 

@@ -76,11 +76,7 @@ void Model::start() {
   }
   for (std::size_t i = group->child_count(); i-- > 0;) {
     GameObject* piece = group->child(i);
-    Stack_Detail* d = piece->find<Stack_Detail>();
-    if (!d) d = piece->add<Stack_Detail>();
-    d->_v_Start = piece->transform.local_position();
-    d->_q_Start = piece->transform.local_rotation();
-    piece->set_active(false);
+    Stack_Detail* d = Stack_Detail::fn_Take_Out(*piece);
     d->_Fact = fact;
     piece->set_parent(&fact->object(), true);
     fact->_stack_Detail_S.emplace_back(d);
