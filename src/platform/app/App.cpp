@@ -17,16 +17,6 @@ enum PhaseId { kInput, kTimers, kPhysics, kUpdate, kRoutines, kAnimation, kLate,
 const char* const kPhaseNames[kPhaseCount] = {"input", "timers", "physics", "update", "routines", "animation",
                                               "late_update", "end_of_frame", "destroy", "navigation", "scenes", "render"};
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-double quantile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
-}
 double peak_rss_mb() {
   std::ifstream in("/proc/self/status");
   std::string line;
@@ -131,7 +121,7 @@ template <class Fn>
 void App::timed(std::size_t phase, Fn&& fn) {
   auto t0 = std::chrono::steady_clock::now();
   fn();
-  phases_[phase].ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  phases_[phase].ms.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
 }
 
 void App::feed_script() {
@@ -223,7 +213,7 @@ void App::frame(float real_dt) {
     if (w.load_times.size() != before) modules_scene_loaded();
   });
   double sim_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  frame_ms_.push_back(sim_ms);
+  frame_ms_.add(sim_ms);
   timed(kRender, [&] {
     for (auto& m : modules_) m->draw();
   });
@@ -291,9 +281,9 @@ bool App::write_outputs() {
   if (!opts_.stats.empty()) {
     json s;
     s["frames"] = w.time.frame;
-    s["frame_ms"] = {{"median", median(frame_ms_)}, {"p99", quantile(frame_ms_, 0.99)}, {"max", quantile(frame_ms_, 1.0)}};
+    s["frame_ms"] = {{"median", frame_ms_.median()}, {"p99", frame_ms_.quantile(0.99)}, {"max", frame_ms_.max()}};
     json ph = json::object();
-    for (auto& p : phases_) ph[p.name] = {{"median", median(p.ms)}, {"p99", quantile(p.ms, 0.99)}};
+    for (auto& p : phases_) ph[p.name] = {{"median", p.ms.median()}, {"p99", p.ms.quantile(0.99)}};
     s["phases_ms"] = ph;
     json loads = json::object();
     for (auto& [name, ms] : w.load_times) loads[name] = ms;

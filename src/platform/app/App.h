@@ -10,6 +10,7 @@
 
 #include "platform/app/Module.h"
 #include "platform/app/Options.h"
+#include "platform/app/Timings.h"
 #include "platform/core/World.h"
 #include "platform/input/Driver.h"
 #include "platform/input/InputScript.h"
@@ -38,7 +39,7 @@ class App {
  private:
   struct Phase {
     const char* name;
-    std::vector<double> ms;
+    Timings ms;
   };
   template <class Fn>
   void timed(std::size_t phase, Fn&& fn);
@@ -57,7 +58,7 @@ class App {
   std::vector<std::unique_ptr<Driver>> drivers_;
   long release_at_ = -1;  // a scripted tap lifts the pointer one frame later
   std::vector<Phase> phases_;
-  std::vector<double> frame_ms_;
+  Timings frame_ms_;
   std::map<std::string, double> load_ms_;
   double first_frame_ms_ = 0;
   std::chrono::steady_clock::time_point started_;

@@ -68,26 +68,15 @@ namespace {
 std::uint64_t last_stamp = 0;
 }  // namespace
 
-// A dirty transform's whole subtree is dirty already: a clean descendant would have cleaned it
-// on the way up when it worked out its own matrix.
-void Transform::mark_dirty() {
-  stamp_ = ++last_stamp;
-  if (dirty_) return;
-  dirty_ = true;
-  for (GameObject* c : owner_.children_) c->transform.dirty_down();
-}
+void Transform::mark_dirty() { stamp_ = ++last_stamp; }
 
-void Transform::dirty_down() {
-  if (dirty_) return;
-  dirty_ = true;
-  for (GameObject* c : owner_.children_) c->transform.dirty_down();
-}
-
-unsigned Transform::version() const {
+std::uint64_t Transform::newest_stamp() const {
   std::uint64_t v = stamp_;
   for (GameObject* p = owner_.parent_; p; p = p->parent_) v = std::max(v, p->transform.stamp_);
-  return static_cast<unsigned>(v);
+  return v;
 }
+
+unsigned Transform::version() const { return static_cast<unsigned>(newest_stamp()); }
 
 void Transform::set_local_position(glm::vec3 p) {
   if (!finite(p)) return;
@@ -108,13 +97,32 @@ void Transform::set_local_scale(glm::vec3 s) {
 }
 
 const glm::mat4& Transform::world_matrix() const {
-  if (dirty_) {
-    glm::mat4 local =
-        glm::translate(glm::mat4(1.0f), pos_) * glm::mat4_cast(rot_) * glm::scale(glm::mat4(1.0f), scale_);
-    world_ = owner_.parent_ ? owner_.parent_->transform.world_matrix() * local : local;
-    dirty_ = false;
+  // From the root down, so each matrix on the way is checked and made once. Chains deeper than
+  // the fixed list are rare (only built on purpose) and take the recursive way.
+  constexpr int kShort = 48;
+  const Transform* chain[kShort];
+  int n = 0;
+  for (const Transform* t = this; t; t = t->owner_.parent_ ? &t->owner_.parent_->transform : nullptr) {
+    if (n == kShort) return refresh_chain(chain, n, t->newest_stamp(), &t->world_matrix());
+    chain[n++] = t;
   }
-  return world_;
+  return refresh_chain(chain, n, 0, nullptr);
+}
+
+const glm::mat4& Transform::refresh_chain(const Transform* const* chain, int n, std::uint64_t newest,
+                                          const glm::mat4* above) {
+  for (int i = n - 1; i >= 0; --i) {
+    const Transform& t = *chain[i];
+    newest = std::max(newest, t.stamp_);
+    if (t.world_stamp_ != newest) {
+      glm::mat4 local =
+          glm::translate(glm::mat4(1.0f), t.pos_) * glm::mat4_cast(t.rot_) * glm::scale(glm::mat4(1.0f), t.scale_);
+      t.world_ = above ? *above * local : local;
+      t.world_stamp_ = newest;
+    }
+    above = &t.world_;
+  }
+  return *above;
 }
 
 glm::vec3 Transform::position() const { return glm::vec3(world_matrix()[3]); }

@@ -1,7 +1,9 @@
 #pragma once
 // Transform: local position, rotation and scale under an optional parent, with world-space
 // accessors. Axes follow the common authoring convention: y up, forward +z, right +x, Euler
-// angles in degrees applied z, then x, then y. World matrices are cached and recomputed lazily.
+// angles in degrees applied z, then x, then y. World matrices are cached and recomputed lazily:
+// a move only stamps the moved transform, and a cached matrix is good while no newer stamp
+// lies on its way up to the root, so moving a figure costs nothing per bone or carried item.
 // Normalising or looking along a zero vector keeps the current value, so no NaN gets in.
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -63,14 +65,16 @@ class Transform {
   friend class GameObject;
   friend class SceneLoader;
   void mark_dirty();
-  void dirty_down();
+  std::uint64_t newest_stamp() const;
+  static const glm::mat4& refresh_chain(const Transform* const* chain, int n, std::uint64_t newest,
+                                        const glm::mat4* above);
 
   GameObject& owner_;
   glm::vec3 pos_{0.0f};
   glm::quat rot_{1, 0, 0, 0};
   glm::vec3 scale_{1.0f};
   mutable glm::mat4 world_{1.0f};
-  mutable bool dirty_ = true;
+  mutable std::uint64_t world_stamp_ = ~std::uint64_t{0};  // the newest stamp world_ was made at
   std::uint64_t stamp_ = 0;
 };
 

@@ -281,9 +281,11 @@ float Navigation::remaining(const NavAgent& a) const {
 
 void Navigation::place(NavAgent& a, glm::vec3 p, const glm::quat* rot) {
   Transform& t = a.transform();
-  if (rot)
+  // An agent at rest is not written: a write would mark the whole figure moved for physics and
+  // for every cached world matrix below it.
+  if (rot && *rot != t.rotation())
     t.set_position_and_rotation(p, *rot);
-  else
+  else if (p != t.position())
     t.set_position(p);
   a.written_ = p;
   a.written_version_ = t.version();

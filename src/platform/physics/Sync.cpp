@@ -100,7 +100,7 @@ void Physics::sync_out() {
       rot = glm::slerp(b->prev_rot_, rot, alpha);
     }
     Transform& t = b->object().transform;
-    t.set_position_and_rotation(pos, rot);
+    if (pos != t.position() || rot != t.rotation()) t.set_position_and_rotation(pos, rot);
     e.version = t.version();
     for (Collider* c : b->parts_)
       if (&c->object() == &b->object()) c->version_ = e.version;
