@@ -2,8 +2,15 @@
 // fighters of both teams shooting each other, 20 working stations, and 1,000 items, half carried
 // on the fighters' backs and half flying to them, at 1x, 4x and 16x the fighters and items. The
 // target is 3 ms a frame at 1x; the larger scenes show how the cost grows with the work.
-// The Parts benchmarks time the physics step, overlap queries at the fighters and the crowd
-// update of the 1x scene through our layer and as bare library calls on the same world.
+// Every scale measures the same frames (one round of flights) on one scene kept across the
+// repetitions, so the figures compare like with like and a repetition does not reload 176k
+// objects.
+// The parts benchmark times the physics step, overlap queries at the fighters and the crowd
+// update of the 1x scene through our layer and as bare library calls on the same world. A bare
+// program has to do part of what our step does too: put the kinematic bodies (the carried and
+// flying items and the triggers riding on them) where they now are, and read the moving bodies
+// back after the step. "step_ratio" holds ours against that same work done in bare calls;
+// "step_call_ratio" against the library's step call alone.
 #include <DetourCrowd.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -11,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 
 #include "characters/HERO.h"
 #include "characters/Unit.h"
@@ -150,13 +158,27 @@ struct Stress {
   }
 };
 
-void BM_StressFrame(benchmark::State& state) {
-  Stress s;
-  std::string error;
-  if (!s.open(static_cast<int>(state.range(0)), error)) {
-    state.SkipWithError(error.c_str());
-    return;
+// One opened scene per scale, kept for all repetitions; closed before the program ends.
+std::map<int, std::unique_ptr<Stress>> opened;
+
+Stress* scene(int scale, benchmark::State& state) {
+  auto& s = opened[scale];
+  if (!s) {
+    s = std::make_unique<Stress>();
+    std::string error;
+    if (!s->open(scale, error)) {
+      state.SkipWithError(error.c_str());
+      s.reset();
+      return nullptr;
+    }
   }
+  return s.get();
+}
+
+void BM_StressFrame(benchmark::State& state) {
+  Stress* sp = scene(static_cast<int>(state.range(0)), state);
+  if (!sp) return;
+  Stress& s = *sp;
   std::size_t shots = 0;
   long frames = 0;
   for (auto _ : state) {
@@ -173,20 +195,43 @@ void BM_StressFrame(benchmark::State& state) {
   state.counters["projectiles"] = frames >= 16 ? static_cast<double>(shots) / static_cast<double>(frames / 16) : 0;
   state.counters["objects"] = static_cast<double>(s.w().object_count());
 }
-BENCHMARK(BM_StressFrame)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_StressFrame)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredPerRound);
 
 using Clock = std::chrono::steady_clock;
 double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 // What our layer adds on top of the libraries, on the bodies and agents of the 1x scene: each
 // iteration runs our call and then the bare one on the same world.
-void BM_StressPartsOursVsBare(benchmark::State& state) {
-  Stress s;
-  std::string error;
-  if (!s.open(1, error)) {
-    state.SkipWithError(error.c_str());
-    return;
+// The bodies' poses as a bare program keeps them: pushed into the library, read back out.
+struct BarePoses {
+  std::vector<btTransform> out;
+  void push(btDiscreteDynamicsWorld& bw) {
+    auto& all = bw.getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i) {
+      btCollisionObject* o = all[i];
+      if (!o->isKinematicObject()) continue;
+      o->setWorldTransform(o->getWorldTransform());
+      bw.updateSingleAabb(o);
+    }
   }
+  void pull(btDiscreteDynamicsWorld& bw) {
+    out.clear();
+    auto& all = bw.getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i) {
+      btRigidBody* b = btRigidBody::upcast(all[i]);
+      if (b && !b->isStaticOrKinematicObject() && b->isActive()) out.push_back(b->getWorldTransform());
+    }
+    int contacts = 0;
+    btDispatcher& d = *bw.getDispatcher();
+    for (int i = 0; i < d.getNumManifolds(); ++i) contacts += d.getManifoldByIndexInternal(i)->getNumContacts();
+    benchmark::DoNotOptimize(contacts);
+  }
+};
+
+void BM_StressPartsOursVsBare(benchmark::State& state) {
+  Stress* sp = scene(1, state);
+  if (!sp) return;
+  Stress& s = *sp;
   eng::Physics& phys = *s.w().physics;
   eng::Navigation& nav = *s.w().nav;
   btDiscreteDynamicsWorld& bw = phys.bullet();
@@ -202,15 +247,29 @@ void BM_StressPartsOursVsBare(benchmark::State& state) {
     }
   };
   const float dt = s.opts.dt;
-  double step[2] = {0, 0}, query[2] = {0, 0}, crowd[2] = {0, 0};
+  BarePoses poses;
+  long turn = 0;
+  double step[2] = {0, 0}, step_call = 0, query[2] = {0, 0}, crowd[2] = {0, 0};
   for (auto _ : state) {
     std::vector<glm::vec3> at;
     for (auto& u : s.fighters)
       if (u) at.push_back(u->transform().position() + glm::vec3(0, 1, 0));
-    auto t0 = Clock::now();
+    // Whichever step goes first after the game's frame meets the cold caches: take turns.
+    Clock::time_point ours0, ours1, bare0, bare1, tc0, tc1;
+    auto bare = [&] {
+      bare0 = Clock::now();
+      poses.push(bw);
+      tc0 = Clock::now();
+      bw.stepSimulation(eng::Time::kFixedStep, 0);
+      tc1 = Clock::now();
+      poses.pull(bw);
+      bare1 = Clock::now();
+    };
+    if (++turn % 2) bare();
+    ours0 = Clock::now();
     phys.fixed_step(eng::Time::kFixedStep);
-    auto t1 = Clock::now();
-    bw.stepSimulation(eng::Time::kFixedStep, 0);
+    ours1 = Clock::now();
+    if (turn % 2 == 0) bare();
     auto t2 = Clock::now();
     std::size_t found = 0;
     for (glm::vec3 p : at) found += phys.overlap_sphere(p, kQueryRadius).size();
@@ -228,7 +287,7 @@ void BM_StressPartsOursVsBare(benchmark::State& state) {
     nav.crowd()->update(dt, nullptr);
     auto t6 = Clock::now();
     benchmark::DoNotOptimize(found + static_cast<std::size_t>(bare_found));
-    step[0] += ms(t0, t1), step[1] += ms(t1, t2);
+    step[0] += ms(ours0, ours1), step[1] += ms(bare0, bare1), step_call += ms(tc0, tc1);
     query[0] += ms(t2, t3), query[1] += ms(t3, t4);
     crowd[0] += ms(t4, t5), crowd[1] += ms(t5, t6);
     s.frame(state);
@@ -240,12 +299,22 @@ void BM_StressPartsOursVsBare(benchmark::State& state) {
     state.counters[std::string(name) + "_ratio"] = v[1] > 0 ? v[0] / v[1] : 0;
   };
   put("step", step);
+  double n = static_cast<double>(state.iterations());
+  state.counters["step_call_ms"] = step_call / n;
+  state.counters["step_call_ratio"] = step_call > 0 ? step[0] / step_call : 0;
   put("query", query);
   put("crowd", crowd);
   state.counters["target_ratio"] = 1.3;
 }
-BENCHMARK(BM_StressPartsOursVsBare)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_StressPartsOursVsBare)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredPerRound);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  opened.clear();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -264,6 +264,35 @@ TEST(PhysicsTriggers, KinematicChildOfAScriptedCarrierReportsItsTriggers) {
   EXPECT_EQ(rec(h, "Hero/Item").count("tx:Zone"), 1);
 }
 
+TEST(PhysicsTriggers, ACarriedTriggerHandedToAnotherCarrierRidesWithItAndOutlivesItsBody) {
+  // An item's trigger handed from one kinematic carrier to another, as items go from a back to a
+  // pallet: it must ride the new carrier into the zone, and stay sound when that body goes.
+  test::Harness h(R"({"objects": [
+      {"name": "Zone", "position": [6, 0, 0], "components": [{"type": "SphereCollider", "radius": 1, "is_trigger": true},
+         {"type": "Recorder"}]},
+      {"name": "A", "components": [{"type": "Rigidbody", "is_kinematic": true}], "children": [
+         {"name": "Item", "position": [0, 1, 0], "components": [{"type": "SphereCollider", "radius": 0.3, "is_trigger": true},
+            {"type": "Recorder"}]}]},
+      {"name": "B", "position": [2, 0, 0], "components": [{"type": "Rigidbody", "is_kinematic": true},
+         {"type": "Mover", "_v": [2, 0, 0]}]}]})",
+                  register_test_types);
+  ASSERT_TRUE(h.ok) << h.log();
+  h.frames(2);
+  GameObject* item = h.find("A/Item");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->find<Collider>()->attached_rigidbody(), h.find("A")->find<Rigidbody>());
+  item->set_parent(h.find("B"), false);
+  h.frames(120);
+  EXPECT_EQ(item->find<Collider>()->attached_rigidbody(), h.find("B")->find<Rigidbody>());
+  EXPECT_EQ(rec(h, "Zone").count("te:Item"), 1) << "carried by B through the zone";
+  h.w().destroy(h.find("B")->find<Rigidbody>());
+  h.frames(2);
+  EXPECT_EQ(item->find<Collider>()->attached_rigidbody(), nullptr);
+  h.w().destroy(h.find("A")->find<Rigidbody>());
+  h.frames(2);
+  EXPECT_EQ(item->find<Collider>()->attached_rigidbody(), nullptr);
+}
+
 TEST(PhysicsTriggers, DestroyedOrDeactivatedInsideATriggerGetsNoExitAndNoCrash) {
   for (bool destroy : {true, false}) {
     test::Harness h(std::string(R"({"objects": [

@@ -106,6 +106,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
   else if (scene_)
     std::erase(scene_->roots_, this);
   parent_ = parent;
+  ++world_.reparents;
   Scene* scene = parent ? parent->scene_ : world_.active_scene();
   if (parent)
     parent->children_.push_back(this);

@@ -121,6 +121,9 @@ class World {
 
   // Hooks for engine modules.
   std::vector<std::function<void(GameObject&)>> on_object_destroyed;
+  // Counts every change of parent, so a service can tell that no object changed its place in
+  // the hierarchy without walking it.
+  std::uint64_t reparents = 0;
 
  private:
   friend class GameObject;

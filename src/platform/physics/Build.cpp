@@ -61,7 +61,7 @@ void Physics::classify(Collider& c) {
     mark(*c.owner_);
     c.owner_ = nullptr;
   }
-  c.attached_ = attached;
+  attach(c, attached);
   if (owner) {
     drop_entry(c.entry_);
     if (c.owner_ != owner) owner->parts_.push_back(&c);

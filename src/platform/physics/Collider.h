@@ -58,8 +58,10 @@ class Collider : public Component {
   Entry* entry_ = nullptr;      // set when standing on its own
   Rigidbody* owner_ = nullptr;  // set when a part of a body's compound shape
   Rigidbody* attached_ = nullptr;
-  unsigned version_ = 0;   // transform version last seen by the simulation
-  glm::vec3 scale_{1.0f};  // scale the shape was built with
+  std::size_t index_ = 0;                        // place in the service's list
+  unsigned version_ = 0;                         // transform version last seen by the simulation
+  std::uint64_t reparents_ = ~std::uint64_t{0};  // the world's count of parent changes then
+  glm::vec3 scale_{1.0f};                        // scale the shape was built with
 };
 
 class SphereCollider : public Collider {

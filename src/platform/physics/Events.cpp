@@ -32,7 +32,7 @@ void each_listener(Collider& self, Fn&& fn) {
     // Components may come and go during a call: walk by index and look again each time.
     for (std::size_t i = 0; i < o->components().size(); ++i) {
       if (!o->active_in_hierarchy() || !self.simulated()) return;
-      auto* b = dynamic_cast<Behaviour*>(o->components()[i].get());
+      Behaviour* b = o->components()[i]->as_behaviour();
       if (b && !b->destroyed()) fn(*b);
     }
   }
@@ -116,6 +116,7 @@ void Physics::gather(std::vector<Touch>& out) {
 }
 
 void Physics::report(std::vector<Touch>& now) {
+  drop_gone_pairs();
   std::vector<Event> events;
   std::vector<Pair> next;
   next.reserve(now.size());
@@ -145,18 +146,30 @@ void Physics::report(std::vector<Touch>& now) {
     }
   }
   pairs_ = std::move(next);
-  std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) { return x.phase < y.phase; });
-  for (const Event& ev : events) {
-    Collider* a = ev.a.get();
-    Collider* b = ev.b.get();
-    if (!a || !b || !a->simulated() || !b->simulated()) continue;
-    send(ev, *a, *b, true);
-    if (a->simulated() && b->simulated()) send(ev, *b, *a, false);
-  }
+  // All enters, then all stays, then all exits, each in pair order.
+  for (Phase phase : {Phase::Enter, Phase::Stay, Phase::Exit})
+    for (const Event& ev : events) {
+      if (ev.phase != phase) continue;
+      Collider* a = ev.a.get();
+      Collider* b = ev.b.get();
+      if (!a || !b || !a->simulated() || !b->simulated()) continue;
+      send(ev, *a, *b, true);
+      if (a->simulated() && b->simulated()) send(ev, *b, *a, false);
+    }
 }
 
-void Physics::purge_pairs(const Collider& c) {
-  std::erase_if(pairs_, [&c](const Pair& p) { return p.a == &c || p.b == &c; });
+// A removed collider's pairs go before the next comparison, all at once: its memory may come
+// back as a new collider, which must enter rather than stay.
+void Physics::purge_pairs(const Collider& c) { gone_.push_back(&c); }
+
+void Physics::drop_gone_pairs() {
+  if (gone_.empty()) return;
+  std::sort(gone_.begin(), gone_.end(), std::less<const Collider*>());
+  auto gone = [this](const Collider* c) {
+    return std::binary_search(gone_.begin(), gone_.end(), c, std::less<const Collider*>());
+  };
+  std::erase_if(pairs_, [&](const Pair& p) { return gone(p.a) || gone(p.b); });
+  gone_.clear();
 }
 
 }  // namespace eng

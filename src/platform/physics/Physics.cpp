@@ -39,7 +39,7 @@ Physics::~Physics() {
   for (HingeJoint* j : joints_) j->hinge_ = nullptr, j->registered_ = false;
   for (Collider* c : colliders_)
     c->registered_ = false, c->entry_ = nullptr, c->owner_ = nullptr, c->attached_ = nullptr;
-  for (Rigidbody* b : bodies_) b->entry_ = nullptr, b->parts_.clear();
+  for (Rigidbody* b : bodies_) b->entry_ = nullptr, b->parts_.clear(), b->riders_.clear();
   for (auto& e : entries_)
     if (e->object && e->object->getBroadphaseHandle()) lib_->world.removeCollisionObject(e->object.get());
   if (linked && world_.physics == this) world_.physics = nullptr;
@@ -103,6 +103,23 @@ void Physics::drop_entry(Entry*& e) {
   e = nullptr;
 }
 
+// Lists of registered parts lose an item by moving the last one into its place: no walk.
+template <class T>
+void Physics::unlist(std::vector<T*>& list, T& item) {
+  std::size_t i = item.index_;
+  if (i >= list.size() || list[i] != &item) return;
+  list[i] = list.back();
+  list[i]->index_ = i;
+  list.pop_back();
+}
+
+void Physics::attach(Collider& c, Rigidbody* body) {
+  if (c.attached_ == body) return;
+  if (c.attached_) std::erase(c.attached_->riders_, &c);
+  c.attached_ = body;
+  if (body) body->riders_.push_back(&c);
+}
+
 void Physics::mark(Collider& c) {
   if (c.dirty_ || !c.registered_) return;
   c.dirty_ = true;
@@ -118,6 +135,7 @@ void Physics::mark(Rigidbody& b) {
 void Physics::add(Collider& c) {
   if (c.registered_) return;
   c.registered_ = true;
+  c.index_ = colliders_.size();
   colliders_.push_back(&c);
   mark(c);
 }
@@ -125,7 +143,7 @@ void Physics::add(Collider& c) {
 void Physics::remove(Collider& c) {
   if (!c.registered_) return;
   c.registered_ = false;
-  std::erase(colliders_, &c);
+  unlist(colliders_, c);
   if (c.dirty_) std::erase(dirty_colliders_, &c);
   c.dirty_ = false;
   if (c.owner_) {
@@ -133,7 +151,7 @@ void Physics::remove(Collider& c) {
     mark(*c.owner_);
     c.owner_ = nullptr;
   }
-  c.attached_ = nullptr;
+  attach(c, nullptr);
   drop_entry(c.entry_);
   purge_pairs(c);
 }
@@ -144,6 +162,7 @@ void Physics::add(Rigidbody& b) {
   if (b.entry_) return;
   b.entry_ = new_entry();
   b.entry_->body = &b;
+  b.index_ = bodies_.size();
   bodies_.push_back(&b);
   mark(b);
   std::vector<Collider*> under;
@@ -162,15 +181,15 @@ void Physics::remove(Rigidbody& b) {
   for (Collider* c : b.parts_) c->owner_ = nullptr;
   b.parts_.clear();
   drop_entry(b.entry_);
-  std::erase(bodies_, &b);
+  unlist(bodies_, b);
   if (b.dirty_) std::erase(dirty_bodies_, &b);
   b.dirty_ = false;
   // Its colliders fall to a body further up or become static.
-  for (Collider* c : colliders_)
-    if (c->attached_ == &b) {
-      c->attached_ = nullptr;
-      mark(*c);
-    }
+  for (Collider* c : b.riders_) {
+    c->attached_ = nullptr;
+    mark(*c);
+  }
+  b.riders_.clear();
   joints_dirty_ = true;
 }
 

@@ -115,6 +115,11 @@ class Physics : public Module {
   void sync_in();
   void sync_out();
   void purge_pairs(const Collider& c);
+  void drop_gone_pairs();
+  bool body_changed(Collider& c, const Rigidbody* body) const;
+  template <class T>
+  static void unlist(std::vector<T*>& list, T& item);
+  void attach(Collider& c, Rigidbody* body);  // keeps the body's riders in step
   void clean_all_pairs();
   void gather(std::vector<Touch>& out);
   void report(std::vector<Touch>& now);
@@ -136,7 +141,8 @@ class Physics : public Module {
     Collider* b;
     bool trigger;
   };
-  std::vector<Pair> pairs_;  // touching after the last step, sorted by (a, b)
+  std::vector<Pair> pairs_;            // touching after the last step, sorted by (a, b)
+  std::vector<const Collider*> gone_;  // removed since, their pairs still to drop
 };
 
 // The collider, body and joint kinds with their scene fields.

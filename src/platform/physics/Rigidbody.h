@@ -102,7 +102,9 @@ class Rigidbody : public Component {
 
   Entry* entry_ = nullptr;
   bool dirty_ = false;
+  std::size_t index_ = 0;                     // place in the service's list
   std::vector<Collider*> parts_;              // compound children, in child order
+  std::vector<Collider*> riders_;             // standing-alone colliders (triggers) it carries
   glm::vec3 step_velocity_{0.0f};             // velocity as the current step began
   glm::vec3 prev_pos_{0.0f}, cur_pos_{0.0f};  // the last two stepped poses (interpolation)
   glm::quat prev_rot_{1, 0, 0, 0}, cur_rot_{1, 0, 0, 0};

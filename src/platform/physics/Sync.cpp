@@ -31,6 +31,14 @@ void Physics::teleport(Rigidbody& b) {
     if (&c->object() == &b.object() && same_scale(c->scale_, t.lossy_scale())) c->version_ = t.version();
 }
 
+// Only a change of parent somewhere can put a collider under another body (adding or removing
+// a body marks its colliders itself), so the walk up is skipped while nothing was re-parented.
+bool Physics::body_changed(Collider& c, const Rigidbody* body) const {
+  if (c.reparents_ == world_.reparents) return false;
+  c.reparents_ = world_.reparents;
+  return body_above(c) != body;
+}
+
 void Physics::sync_in() {
   auto* cache = lib_->broadphase.getOverlappingPairCache();
   auto relayer = [&](Entry& e, int layer) {
@@ -51,7 +59,7 @@ void Physics::sync_in() {
       const Transform& ct = c.transform();
       if (ct.version() == c.version_) continue;
       c.version_ = ct.version();
-      if (!same_scale(ct.lossy_scale(), c.scale_) || (&c.object() != &b->object() && body_above(c) != b)) {
+      if (!same_scale(ct.lossy_scale(), c.scale_) || (&c.object() != &b->object() && body_changed(c, b))) {
         mark(c);
         mark(*b);
         continue;
@@ -69,7 +77,7 @@ void Physics::sync_in() {
     const Transform& t = c->transform();
     if (t.version() != e.version) {
       e.version = c->version_ = t.version();
-      if (body_above(*c) != c->attached_ || !same_scale(t.lossy_scale(), c->scale_)) {
+      if (body_changed(*c, c->attached_) || !same_scale(t.lossy_scale(), c->scale_)) {
         mark(*c);
         continue;
       }
@@ -84,6 +92,8 @@ void Physics::sync_out() {
   const Time& time = world_.time;
   float alpha = std::clamp(static_cast<float>((time.time - time.fixed_time) / Time::kFixedStep), 0.0f, 1.0f);
   for (Rigidbody* b : bodies_) {
+    // The flag on the component itself: most bodies are carried, and their entries stay cold.
+    if (b->kinematic_) continue;
     Entry& e = *b->entry_;
     if (!e.dynamic) continue;
     auto* rb = static_cast<btRigidBody*>(e.object.get());
