@@ -1,8 +1,9 @@
 """Whole-process figures of the game program for tools/bench.sh: launch to first frame (the
 process's own wall time from start to exit after one frame, and the program's own figure), the
 autoplay run of both levels (simulation frame median and p99, level loads, peak resident memory)
-and off-screen rendering at 720 x 1480 on the software rasteriser. Writes process.json into the
-output folder. Usage: python3 bench/process.py GAME OUTDIR"""
+and off-screen rendering at 720 x 1480 on the software rasteriser, of the start scene and of
+the levels as autoplay plays them. Writes process.json into the output folder.
+Usage: python3 bench/process.py GAME OUTDIR"""
 import json
 import os
 import resource
@@ -42,6 +43,9 @@ def main():
     env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1")
     with tempfile.TemporaryDirectory() as cap:
         render, _ = stats_of(game, ["--frames", "240", "--capture", cap, "--capture-every", "1000000", "--size", "720x1480"], env)
+    with tempfile.TemporaryDirectory() as cap:
+        level, level_wall = stats_of(game, ["--autoplay", "--frames", os.environ.get("RENDER_FRAMES", "3000"), "--capture", cap,
+                                            "--capture-every", "1000000", "--size", "720x1480"], env)
     result = {
         "launch_wall_ms": {"median": statistics.median(launch), "p99": max(launch)},
         "first_frame_ms": {"median": statistics.median(first), "p99": max(first)},
@@ -49,6 +53,8 @@ def main():
                      "load_ms": auto["load_ms"], "peak_rss_mb": auto["peak_rss_mb"], "phases_ms": auto["phases_ms"]},
         "peak_rss_children_mb": peak,
         "render_ms": render["phases_ms"].get("render", {}),
+        "level_render_ms": level["phases_ms"].get("render", {}),
+        "level_render_wall_ms_per_frame": level_wall / max(level["frames"], 1),
     }
     with open(os.path.join(out, "process.json"), "w") as f:
         json.dump(result, f, indent=1)

@@ -2,6 +2,7 @@
 median, p99 (over the repetitions, or over frames for the program's own figures) and target."""
 import json
 import math
+import re
 import sys
 from pathlib import Path
 
@@ -29,7 +30,7 @@ def rows_of_bench(path):
     for name, reps in runs.items():
         times = [to_ms(b["real_time"], b["time_unit"]) for b in reps]
         target = reps[0].get("target_ms")
-        yield (name.replace("/min_time:0.300", "").replace("/min_time:0.500", ""), quantile(times, 0.5),
+        yield (re.sub(r"/(min_time|iterations|repeats):[^/]*", "", name), quantile(times, 0.5),
                quantile(times, 0.99), f"<= {target:g} ms" if target else "", "")
         if "target_ratio" in reps[0]:
             for key in sorted(k for k in reps[0] if k.endswith("ratio") and k != "target_ratio"):
@@ -58,6 +59,9 @@ def main():
         r = pr["render_ms"]
         if r:
             rows.append(("game: software render 720x1480 (start scene)", r["median"], r["p99"], "<= 10 ms", ""))
+        r = pr.get("level_render_ms")
+        if r:
+            rows.append(("game: level render 720x1480 (autoplay, software)", r["median"], r["p99"], "<= 10 ms", ""))
     width = max(len(r[0]) for r in rows)
     print(f"{'name':<{width}}  {'median':>10}  {'p99':>10}  target")
     for name, med, p99, target, unit in rows:

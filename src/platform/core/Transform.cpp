@@ -70,13 +70,10 @@ std::uint64_t last_stamp = 0;
 
 void Transform::mark_dirty() { stamp_ = ++last_stamp; }
 
-std::uint64_t Transform::newest_stamp() const {
-  std::uint64_t v = stamp_;
-  for (GameObject* p = owner_.parent_; p; p = p->parent_) v = std::max(v, p->transform.stamp_);
-  return v;
+unsigned Transform::version() const {
+  world_matrix();
+  return static_cast<unsigned>(world_stamp_);
 }
-
-unsigned Transform::version() const { return static_cast<unsigned>(newest_stamp()); }
 
 void Transform::set_local_position(glm::vec3 p) {
   if (!finite(p)) return;
@@ -96,33 +93,38 @@ void Transform::set_local_scale(glm::vec3 s) {
   mark_dirty();
 }
 
+// While nothing has moved since a transform was last checked, its matrix holds as it is. Else
+// the way up is walked to the first transform checked since the last move (siblings share it),
+// and the matrices below it are checked from there down, each made again only if a newer stamp
+// lies above it. Chains deeper than the fixed list are rare (built on purpose) and recurse.
 const glm::mat4& Transform::world_matrix() const {
-  // From the root down, so each matrix on the way is checked and made once. Chains deeper than
-  // the fixed list are rare (only built on purpose) and take the recursive way.
+  if (checked_ == last_stamp) return world_;
   constexpr int kShort = 48;
   const Transform* chain[kShort];
   int n = 0;
-  for (const Transform* t = this; t; t = t->owner_.parent_ ? &t->owner_.parent_->transform : nullptr) {
-    if (n == kShort) return refresh_chain(chain, n, t->newest_stamp(), &t->world_matrix());
+  const Transform* t = this;
+  for (; t && t->checked_ != last_stamp; t = t->owner_.parent_ ? &t->owner_.parent_->transform : nullptr) {
+    if (n == kShort) {
+      t->world_matrix();
+      break;
+    }
     chain[n++] = t;
   }
-  return refresh_chain(chain, n, 0, nullptr);
-}
-
-const glm::mat4& Transform::refresh_chain(const Transform* const* chain, int n, std::uint64_t newest,
-                                          const glm::mat4* above) {
+  std::uint64_t newest = t ? t->world_stamp_ : 0;
+  const glm::mat4* above = t ? &t->world_ : nullptr;
   for (int i = n - 1; i >= 0; --i) {
-    const Transform& t = *chain[i];
-    newest = std::max(newest, t.stamp_);
-    if (t.world_stamp_ != newest) {
+    const Transform& c = *chain[i];
+    newest = std::max(newest, c.stamp_);
+    if (c.world_stamp_ != newest) {
       glm::mat4 local =
-          glm::translate(glm::mat4(1.0f), t.pos_) * glm::mat4_cast(t.rot_) * glm::scale(glm::mat4(1.0f), t.scale_);
-      t.world_ = above ? *above * local : local;
-      t.world_stamp_ = newest;
+          glm::translate(glm::mat4(1.0f), c.pos_) * glm::mat4_cast(c.rot_) * glm::scale(glm::mat4(1.0f), c.scale_);
+      c.world_ = above ? *above * local : local;
+      c.world_stamp_ = newest;
     }
-    above = &t.world_;
+    c.checked_ = last_stamp;
+    above = &c.world_;
   }
-  return *above;
+  return world_;
 }
 
 glm::vec3 Transform::position() const { return glm::vec3(world_matrix()[3]); }

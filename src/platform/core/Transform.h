@@ -65,16 +65,14 @@ class Transform {
   friend class GameObject;
   friend class SceneLoader;
   void mark_dirty();
-  std::uint64_t newest_stamp() const;
-  static const glm::mat4& refresh_chain(const Transform* const* chain, int n, std::uint64_t newest,
-                                        const glm::mat4* above);
 
   GameObject& owner_;
   glm::vec3 pos_{0.0f};
   glm::quat rot_{1, 0, 0, 0};
   glm::vec3 scale_{1.0f};
   mutable glm::mat4 world_{1.0f};
-  mutable std::uint64_t world_stamp_ = ~std::uint64_t{0};  // the newest stamp world_ was made at
+  mutable std::uint64_t world_stamp_ = ~std::uint64_t{0};  // the newest stamp on the way up, world_ made at it
+  mutable std::uint64_t checked_ = ~std::uint64_t{0};      // the last stamp of all when world_ was checked
   std::uint64_t stamp_ = 0;
 };
 

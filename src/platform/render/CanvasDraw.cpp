@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/World.h"
 #include "platform/render/Device.h"
 #include "platform/render/Font.h"
+#include "platform/render/Frame.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Renderers.h"
@@ -86,7 +86,8 @@ void add_image(CanvasBuilder& b, const Image& img, const RectTransform& rt, Text
   b.begin(tex);
   glm::vec2 lo{r.x, r.y}, hi{r.x + r.z, r.y + r.w};
   switch (img.fill_method) {
-    case FillMethod::None: break;
+    case FillMethod::None:
+      break;
     case FillMethod::Horizontal:
       if (img.fill_origin == 1)
         lo.x = hi.x - r.z * f;
@@ -140,7 +141,8 @@ void Renderer::draw_canvas() {
     const RectTransform* rt = g->object().find<RectTransform>();
     if (!rt || g->final_color().a <= 0) continue;
     if (auto* img = dynamic_cast<Image*>(g)) {
-      if (!img->texture_data && !img->texture.empty()) img->texture_data = texture(img->texture, img->object().path() + "/Image");
+      if (!img->texture_data && !img->texture.empty())
+        img->texture_data = texture(img->texture, img->object().path() + "/Image");
       add_image(b, *img, *rt, img->texture_data.get());
     } else if (auto* text = dynamic_cast<Text*>(g)) {
       if (text->text.empty()) continue;
@@ -208,29 +210,15 @@ void Renderer::draw_canvas_meshes() {
   }
   if (parts.empty()) return;
   device_->upload_instances(instances);
-  Program& p = device_->mesh_program;
-  p.use();
+  MeshUniforms u;
   // x and y in screen pixels; z in pixels into the screen, deeper further away.
   constexpr float kDepth = 1e5f;
-  glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(size_.x), 0.0f, static_cast<float>(size_.y), kDepth, -kDepth);
-  glm::mat4 none(1.0f);
-  glUniformMatrix4fv(p.loc("u_view_proj"), 1, GL_FALSE, &ortho[0][0]);
-  glUniformMatrix4fv(p.loc("u_light_vp"), 1, GL_FALSE, &none[0][0]);
+  u.view_proj = glm::ortho(0.0f, static_cast<float>(size_.x), 0.0f, static_cast<float>(size_.y), kDepth, -kDepth);
   // A soft key light from the upper left, in front of the screen.
-  const glm::vec3 sky(0.62f, 0.64f, 0.7f), ground(0.4f, 0.38f, 0.37f), light_color(0.62f, 0.6f, 0.56f);
-  const glm::vec3 to_light = glm::normalize(glm::vec3(-0.35f, 0.6f, -0.7f));
-  glUniform3fv(p.loc("u_sky"), 1, &sky.x);
-  glUniform3fv(p.loc("u_ground"), 1, &ground.x);
-  glUniform3fv(p.loc("u_light_dir"), 1, &to_light.x);
-  glUniform3fv(p.loc("u_light_color"), 1, &light_color.x);
-  glUniform1i(p.loc("u_shadows"), 0);
-  glUniform1f(p.loc("u_shadow_strength"), 0);
-  glUniform1i(p.loc("u_point_count"), 0);
-  glUniform1i(p.loc("u_texture"), 0);
-  glUniform1i(p.loc("u_shadow"), 1);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadow_->depth);
-  glActiveTexture(GL_TEXTURE0);
+  u.sky = {0.62f, 0.64f, 0.7f};
+  u.ground = {0.4f, 0.38f, 0.37f};
+  u.light_color = {0.62f, 0.6f, 0.56f};
+  u.to_light = glm::normalize(glm::vec3(-0.35f, 0.6f, -0.7f));
   glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -242,12 +230,12 @@ void Renderer::draw_canvas_meshes() {
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
     }
+    Program* current = nullptr;
     for (std::size_t i = 0; i < parts.size(); ++i) {
       const Part& d = parts[i];
       if (d.blended != blended) continue;
+      if (!use_mesh_program(u, d.lit, d.texture != nullptr, current)) continue;
       if (d.texture) glBindTexture(GL_TEXTURE_2D, device_->texture(*d.texture));
-      glUniform1i(p.loc("u_textured"), d.texture ? 1 : 0);
-      glUniform1i(p.loc("u_lit"), d.lit ? 1 : 0);
       device_->draw_instanced(*d.mesh, d.mesh->parts[d.part], i, 1);
     }
   }

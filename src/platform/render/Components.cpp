@@ -10,12 +10,12 @@
 namespace eng {
 
 // Each kind joins the renderer's roster while it exists; the renderer filters by activity.
-#define ENG_ROSTER(Type, list)                                   \
-  void Type::on_attach() {                                       \
-    if (auto* r = world().render) r->list.add(this);             \
-  }                                                              \
-  void Type::on_detach() {                                       \
-    if (auto* r = world().render) r->list.remove(this);          \
+#define ENG_ROSTER(Type, list)                          \
+  void Type::on_attach() {                              \
+    if (auto* r = world().render) r->list.add(this);    \
+  }                                                     \
+  void Type::on_detach() {                              \
+    if (auto* r = world().render) r->list.remove(this); \
   }
 ENG_ROSTER(MeshRenderer, meshes)
 ENG_ROSTER(LineRenderer, lines)
@@ -31,19 +31,23 @@ void MeshRenderer::set_mesh(std::string name) {
   mesh_ = std::move(name);
   data_.reset();
   failed_ = false;
+  bounds_.valid = false;
 }
 
 void MeshRenderer::read_mesh(std::string name) {
   bool file = name.ends_with(".gltf") || name.ends_with(".glb");
   if (!is_primitive(name) && !file)
-    throw FieldError("unknown mesh \"" + name +
-                     "\" (a primitive: box, sphere, capsule, cylinder, plane, quad; or a .gltf or .glb file under assets/meshes)");
+    throw FieldError(
+        "unknown mesh \"" + name +
+        "\" (a primitive: box, sphere, capsule, cylinder, plane, quad; or a .gltf or .glb file under assets/meshes)");
   set_mesh(std::move(name));
 }
 
 void MeshRenderer::set_mesh_data(std::shared_ptr<MeshData> data) {
   data_ = std::move(data);
   failed_ = !data_;
+  // A new mesh may take the freed one's address.
+  bounds_.valid = false;
 }
 
 MaterialPtr MeshRenderer::material() {
@@ -56,8 +60,9 @@ MaterialPtr MeshRenderer::material() {
 
 namespace {
 
-const std::array<const char*, 9> kAnchors = {"upper_left",  "upper_center",  "upper_right", "middle_left", "middle_center",
-                                             "middle_right", "lower_left", "lower_center", "lower_right"};
+const std::array<const char*, 9> kAnchors = {"upper_left",  "upper_center",  "upper_right",
+                                             "middle_left", "middle_center", "middle_right",
+                                             "lower_left",  "lower_center",  "lower_right"};
 
 }  // namespace
 

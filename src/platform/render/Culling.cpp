@@ -5,36 +5,51 @@
 
 namespace eng {
 
-bool sphere_in_view(const glm::mat4& vp, glm::vec3 c, float r) {
-  // Planes of the view volume, from the rows of the matrix.
+ViewPlanes::ViewPlanes(const glm::mat4& vp) {
+  // From the rows of the matrix. A degenerate plane keeps its zero normal: it then cuts by its
+  // offset alone, as it did before normalising.
   glm::mat4 m = glm::transpose(vp);
-  const glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
-  for (const glm::vec4& p : planes) {
-    float len = glm::length(glm::vec3(p));
-    if (glm::dot(glm::vec3(p), c) + p.w < -r * len) return false;
+  const glm::vec4 rows[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+  for (int i = 0; i < 6; ++i) {
+    float len = glm::length(glm::vec3(rows[i]));
+    planes_[i] = len > 0 ? rows[i] / len : rows[i];
   }
+}
+
+bool ViewPlanes::sees(glm::vec3 c, float r) const {
+  for (const glm::vec4& p : planes_)
+    if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
   return true;
 }
 
-bool swept_sphere_in_view(const glm::mat4& vp, glm::vec3 c, float r, glm::vec3 dir) {
+bool ViewPlanes::sees_swept(glm::vec3 c, float r, glm::vec3 dir) const {
   // Per plane: if the motion heads inside, the plane is crossed sooner or later; otherwise the
   // start is the sphere's best chance.
-  glm::mat4 m = glm::transpose(vp);
-  const glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
-  for (const glm::vec4& p : planes) {
+  for (const glm::vec4& p : planes_) {
     glm::vec3 n(p);
     if (glm::dot(n, dir) > 0) continue;
-    if (glm::dot(n, c) + p.w < -r * glm::length(n)) return false;
+    if (glm::dot(n, c) + p.w < -r) return false;
   }
   return true;
 }
 
-glm::vec4 bounding_sphere(const MeshRenderer& r) {
+bool sphere_in_view(const glm::mat4& vp, glm::vec3 c, float r) { return ViewPlanes(vp).sees(c, r); }
+
+bool swept_sphere_in_view(const glm::mat4& vp, glm::vec3 c, float r, glm::vec3 dir) {
+  return ViewPlanes(vp).sees_swept(c, r, dir);
+}
+
+glm::vec4 bounding_sphere(const MeshRenderer& r) { return bounding_sphere(r, r.transform().version()); }
+
+glm::vec4 bounding_sphere(const MeshRenderer& r, unsigned version) {
   const MeshData& d = *r.mesh_data();
+  MeshRenderer::Bounds& b = r.bounds_;
+  if (b.valid && b.version == version && b.mesh == &d && b.mesh_version == d.version) return b.sphere;
   const glm::mat4& m = r.transform().world_matrix();
   glm::vec3 c = glm::vec3(m * glm::vec4(d.center(), 1));
   float s = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
-  return {c, d.radius() * s};
+  b = {true, version, &d, d.version, {c, d.radius() * s}};
+  return b.sphere;
 }
 
 }  // namespace eng

@@ -110,8 +110,12 @@ bool Device::init(std::string& error) {
     Program& p;
     const char *vs, *fs, *name;
   };
-  P programs[] = {{mesh_program, shaders::kMeshVertex, shaders::kMeshFragment, "mesh"},
-                  {flat_program, shaders::kFlatVertex, shaders::kFlatFragment, "flat"},
+  // The fullest mesh variant shows at once whether the mesh shader builds here.
+  if (!mesh_program(true, true, true, kMaxPoints, error)) {
+    error = "mesh program: " + error;
+    return false;
+  }
+  P programs[] = {{flat_program, shaders::kFlatVertex, shaders::kFlatFragment, "flat"},
                   {sprite_program, shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite"},
                   {sky_program, shaders::kScreenVertex, shaders::kSkyFragment, "sky"},
                   {outline_program, shaders::kScreenVertex, shaders::kOutlineFragment, "outline"}};
@@ -137,6 +141,24 @@ bool Device::init(std::string& error) {
   white_ = std::make_shared<Texture>(1, 1, "white");
   dot_ = make_dot();
   return true;
+}
+
+Program* Device::mesh_program(bool lit, bool textured, bool shadows, int points, std::string& error) {
+  points = lit ? std::clamp(points, 0, kMaxPoints) : 0;
+  if (!lit) shadows = false;
+  int key = (lit ? 1 : 0) | (textured ? 2 : 0) | (shadows ? 4 : 0) | points << 3;
+  if (mesh_programs_[key]) return mesh_programs_[key].get();
+  if (mesh_failed_[key]) return nullptr;
+  auto flag = [](const char* name, bool on) { return std::string("#define ") + name + (on ? " 1\n" : " 0\n"); };
+  std::string fragment = flag("LIT", lit) + flag("TEXTURED", textured) + flag("SHADOWS", shadows) + "#define POINTS " +
+                         std::to_string(points) + "\n" + shaders::kMeshFragment;
+  auto p = std::make_unique<Program>();
+  if (!p->build(shaders::kMeshVertex, fragment, es_, error)) {
+    mesh_failed_[key] = true;
+    return nullptr;
+  }
+  mesh_programs_[key] = std::move(p);
+  return mesh_programs_[key].get();
 }
 
 GpuMesh* Device::mesh(const std::shared_ptr<MeshData>& m) {
@@ -187,7 +209,8 @@ GpuMesh* Device::mesh(const std::shared_ptr<MeshData>& m) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
   auto stride = static_cast<GLsizei>(sizeof(Vertex));
-  const std::size_t offsets[4] = {offsetof(Vertex, position), offsetof(Vertex, normal), offsetof(Vertex, uv), offsetof(Vertex, uv2)};
+  const std::size_t offsets[4] = {offsetof(Vertex, position), offsetof(Vertex, normal), offsetof(Vertex, uv),
+                                  offsetof(Vertex, uv2)};
   const int sizes[4] = {3, 3, 2, 2};
   for (GLuint i = 0; i < 4; ++i) {
     glEnableVertexAttribArray(i);
@@ -223,7 +246,10 @@ GLuint Device::texture(Texture& t) {
     for (int y = 0; y < r.h; ++y) {
       int cpu_row = r.y + r.h - 1 - y;
       std::memcpy(&staging_[static_cast<std::size_t>(y) * row],
-                  src + (static_cast<std::size_t>(cpu_row) * static_cast<std::size_t>(t.width()) + static_cast<std::size_t>(r.x)) * 4, row);
+                  src + (static_cast<std::size_t>(cpu_row) * static_cast<std::size_t>(t.width()) +
+                         static_cast<std::size_t>(r.x)) *
+                            4,
+                  row);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     int gl_y = t.height() - (r.y + r.h);
@@ -280,7 +306,8 @@ void Device::draw_instanced(GpuMesh& m, const SubMesh& part, std::size_t first, 
   glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
   glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, st)));
   glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.count), GL_UNSIGNED_INT,
-                          reinterpret_cast<void*>(static_cast<std::size_t>(part.first) * 4), static_cast<GLsizei>(count));
+                          reinterpret_cast<void*>(static_cast<std::size_t>(part.first) * 4),
+                          static_cast<GLsizei>(count));
   ++draw_calls;
   triangles += static_cast<long>(part.count / 3 * count);
 }

@@ -6,12 +6,11 @@
 // Errors: init() returns false with the failing program and the compiler's log in `error`;
 // Target::make returns false when the framebuffer is incomplete.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/render/Gl.h"
 #include "platform/render/Mesh.h"
@@ -60,6 +59,7 @@ struct Target {
 class Device {
  public:
   static constexpr std::size_t kMaxSpriteVertices = 1 << 16;
+  static constexpr int kMaxPoints = 4;  // point lights one mesh draw takes
 
   explicit Device(bool es) : es_(es) {}
   ~Device();
@@ -83,13 +83,18 @@ class Device {
   void draw_sprites(std::size_t first, std::size_t count);
   void draw_screen();  // one triangle over the target, for the current program
 
-  Program mesh_program, flat_program, sprite_program, sky_program, outline_program;
+  // The mesh program for what a draw needs, built on first use (see the mesh shader); nullptr
+  // with the compiler's log in `error` when it does not build.
+  Program* mesh_program(bool lit, bool textured, bool shadows, int points, std::string& error);
+  Program flat_program, sprite_program, sky_program, outline_program;
   int draw_calls = 0;
   long triangles = 0;
 
  private:
   bool es_;
   GLuint instance_vbo_ = 0, sprite_vao_ = 0, sprite_vbo_ = 0, empty_vao_ = 0;
+  std::unique_ptr<Program> mesh_programs_[8 * (kMaxPoints + 1)];
+  bool mesh_failed_[8 * (kMaxPoints + 1)] = {};
   std::unordered_map<const MeshData*, GpuMesh> meshes_;
   std::shared_ptr<std::vector<unsigned>> bin_ = std::make_shared<std::vector<unsigned>>();
   std::shared_ptr<Texture> white_, dot_;

@@ -2,9 +2,8 @@
 // What one picture is made from, gathered by the Renderer before it draws: the camera's
 // matrices, the renderers in view, the sun and its shadow matrix, and the instance runs of
 // each pass. Internal to the renderer.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/render/Device.h"
 #include "platform/render/Material.h"
@@ -22,7 +21,7 @@ struct Run {
   std::size_t first = 0, count = 0;
   bool lit = true;
   Texture* texture = nullptr;  // nullptr: plain white
-  float size = 0;  // the largest bounding radius among its instances
+  float size = 0;              // the largest bounding radius among its instances
 };
 
 struct Frame {
@@ -40,6 +39,19 @@ struct Frame {
   std::vector<Run> opaque, blended;
 };
 
+// What the mesh programs read besides the instances: one pass's matrices and lights.
+struct MeshUniforms {
+  static constexpr int kMaxPoints = Device::kMaxPoints;
+  glm::mat4 view_proj{1}, light_vp{1};
+  glm::vec3 sky{0}, ground{0}, to_light{0, 1, 0}, light_color{0};
+  bool shadows = false;
+  float shadow_strength = 0;
+  int point_count = 0;
+  glm::vec4 point_pos[kMaxPoints]{};
+  glm::vec3 point_color[kMaxPoints]{};
+};
+void set_mesh_uniforms(Program& p, const MeshUniforms& u);
+
 class Renderer;
 
 // Adds the instances of the renderers in `list` to f.instances and their runs to `opaque` and
@@ -48,13 +60,28 @@ class Renderer;
 void collect_runs(Renderer& r, Device& dev, const std::vector<MeshRenderer*>& list, Frame& f, std::vector<Run>* opaque,
                   std::vector<Run>* blended, const std::vector<float>* mask_value);
 
+// The six planes of the volume a view-projection matrix sees, normalised once for many tests.
+class ViewPlanes {
+ public:
+  explicit ViewPlanes(const glm::mat4& view_projection);
+  bool sees(glm::vec3 center, float radius) const;
+  // See swept_sphere_in_view.
+  bool sees_swept(glm::vec3 center, float radius, glm::vec3 dir) const;
+
+ private:
+  glm::vec4 planes_[6];
+};
+
 // Whether a sphere reaches into the volume a view-projection matrix sees.
 bool sphere_in_view(const glm::mat4& view_projection, glm::vec3 center, float radius);
 // Whether a sphere moving along `dir` from where it is could enter the volume: a caster whose
 // shadow may fall into view.
 bool swept_sphere_in_view(const glm::mat4& view_projection, glm::vec3 center, float radius, glm::vec3 dir);
 // A renderer's mesh bounds in world space, as a sphere (centre, radius); it must have a mesh.
+// Worked out again only when the transform or the mesh changed.
 glm::vec4 bounding_sphere(const MeshRenderer& r);
+// The same with the transform's version already at hand.
+glm::vec4 bounding_sphere(const MeshRenderer& r, unsigned version);
 
 // The light's matrix for a shadow map that covers the camera's view out to `distance`,
 // steadied to whole texels so shadows do not shimmer as the camera moves.

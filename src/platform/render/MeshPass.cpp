@@ -56,7 +56,8 @@ void to_runs(std::vector<Item>& items, Frame& f, std::vector<Run>* opaque, std::
   }
   // Big surfaces (the ground) last among the opaque ones: what stands on them is drawn first,
   // and the depth test then skips shading the ground behind it.
-  if (opaque) std::stable_sort(opaque->begin(), opaque->end(), [](const Run& a, const Run& b) { return a.size < b.size; });
+  if (opaque)
+    std::stable_sort(opaque->begin(), opaque->end(), [](const Run& a, const Run& b) { return a.size < b.size; });
 }
 
 }  // namespace
@@ -84,7 +85,14 @@ void collect_runs(Renderer& r, Device& dev, const std::vector<MeshRenderer*>& li
         m->main_texture = r.texture(m->texture, mr->object().path() + "/MeshRenderer");
         m->texture_failed = !m->main_texture;
       }
-      Item it{gm, p, m->shader == Shader::Standard, m->blended(), m->render_queue, m->main_texture.get(), depth, size,
+      Item it{gm,
+              p,
+              m->shader == Shader::Standard,
+              m->blended(),
+              m->render_queue,
+              m->main_texture.get(),
+              depth,
+              size,
               {model, m->color, glm::vec4(m->texture_offset, m->texture_scale)}};
       if (mask_value) {
         it.instance.color = glm::vec4((*mask_value)[k], 0, 0, 1);
@@ -109,13 +117,14 @@ void Renderer::gather(Frame& f) {
 void Renderer::draw_shadow(Frame& f) {
   glm::vec3 light_dir = f.sun->transform().forward();
   f.light_view_projection = fit_shadow(f, light_dir, kShadowDistance, kShadowMapSize);
+  const ViewPlanes light_view(f.light_view_projection), shadowed(f.shadow_view);
   std::vector<MeshRenderer*> casters;
   for (MeshRenderer* r : meshes.items())
-    if (r->cast_shadows && r->mesh_data() && r->active_and_enabled() && !under_canvas(r->object())) {
-      glm::vec4 s = bounding_sphere(*r);
-      if (sphere_in_view(f.light_view_projection, glm::vec3(s), s.w) &&
-          swept_sphere_in_view(f.shadow_view, glm::vec3(s), s.w, light_dir))
-        casters.push_back(r);
+    if (r->cast_shadows && r->mesh_data() && r->active_and_enabled()) {
+      unsigned version = r->transform().version();
+      if (under_canvas(*r, version)) continue;
+      glm::vec4 s = bounding_sphere(*r, version);
+      if (light_view.sees(glm::vec3(s), s.w) && shadowed.sees_swept(glm::vec3(s), s.w, light_dir)) casters.push_back(r);
     }
   f.instances.clear();
   std::vector<Run> runs;
@@ -143,57 +152,76 @@ void Renderer::draw_shadow(Frame& f) {
   glCullFace(GL_BACK);
 }
 
+static_assert(Renderer::kMaxPointLights <= MeshUniforms::kMaxPoints);
+
+void set_mesh_uniforms(Program& p, const MeshUniforms& u) {
+  glUniformMatrix4fv(p.loc("u_view_proj"), 1, GL_FALSE, &u.view_proj[0][0]);
+  glUniformMatrix4fv(p.loc("u_light_vp"), 1, GL_FALSE, &u.light_vp[0][0]);
+  glUniform3fv(p.loc("u_sky"), 1, &u.sky.x);
+  glUniform3fv(p.loc("u_ground"), 1, &u.ground.x);
+  glUniform3fv(p.loc("u_light_dir"), 1, &u.to_light.x);
+  glUniform3fv(p.loc("u_light_color"), 1, &u.light_color.x);
+  glUniform1f(p.loc("u_shadow_strength"), u.shadow_strength);
+  if (u.point_count) {
+    glUniform4fv(p.loc("u_point_pos"), u.point_count, &u.point_pos[0].x);
+    glUniform3fv(p.loc("u_point_color"), u.point_count, &u.point_color[0].x);
+  }
+  glUniform1i(p.loc("u_texture"), 0);
+  glUniform1i(p.loc("u_shadow"), 1);
+}
+
+Program* Renderer::use_mesh_program(const MeshUniforms& u, bool lit, bool textured, Program*& current) {
+  std::string error;
+  Program* p = device_->mesh_program(lit, textured, u.shadows, u.point_count, error);
+  if (!p) {
+    once("mesh program", "render: a mesh shader variant does not build, those meshes are not drawn: " + error);
+    return nullptr;
+  }
+  if (p != current) {
+    p->use();
+    set_mesh_uniforms(*p, u);
+    current = p;
+  }
+  return p;
+}
+
 void Renderer::draw_meshes(Frame& f, bool blended) {
   std::vector<Run>& runs = blended ? f.blended : f.opaque;
   if (runs.empty()) return;
   if (!blended) device_->upload_instances(f.instances);
-  Program& p = device_->mesh_program;
-  p.use();
-  glUniformMatrix4fv(p.loc("u_view_proj"), 1, GL_FALSE, &f.view_projection[0][0]);
-  glUniformMatrix4fv(p.loc("u_light_vp"), 1, GL_FALSE, &f.light_view_projection[0][0]);
+  MeshUniforms u;
+  u.view_proj = f.view_projection;
+  u.light_vp = f.light_view_projection;
   float ambient = ambient_intensity;
-  glm::vec3 sky = ambient_sky, ground = ambient_ground;
+  u.sky = ambient_sky;
+  u.ground = ambient_ground;
   for (RenderSettings* s : settings.items())
     if (s->object().active_in_hierarchy()) {
       ambient = s->ambient_intensity;
-      sky = glm::vec3(s->ambient_sky);
-      ground = glm::vec3(s->ambient_ground);
+      u.sky = glm::vec3(s->ambient_sky);
+      u.ground = glm::vec3(s->ambient_ground);
       break;
     }
-  sky *= ambient;
-  ground *= ambient;
-  glUniform3fv(p.loc("u_sky"), 1, &sky.x);
-  glUniform3fv(p.loc("u_ground"), 1, &ground.x);
-  glm::vec3 to_light(0, 1, 0), light_color(0);
+  u.sky *= ambient;
+  u.ground *= ambient;
   if (f.sun) {
-    to_light = -f.sun->transform().forward();
-    light_color = glm::vec3(f.sun->color) * f.sun->intensity;
+    u.to_light = -f.sun->transform().forward();
+    u.light_color = glm::vec3(f.sun->color) * f.sun->intensity;
   }
-  glUniform3fv(p.loc("u_light_dir"), 1, &to_light.x);
-  glUniform3fv(p.loc("u_light_color"), 1, &light_color.x);
-  glUniform1i(p.loc("u_shadows"), f.shadows ? 1 : 0);
-  glUniform1f(p.loc("u_shadow_strength"), f.sun ? f.sun->shadow_strength : 0);
+  u.shadows = f.shadows;
+  u.shadow_strength = f.sun ? f.sun->shadow_strength : 0;
   // The nearest point lights to the camera.
   std::vector<std::pair<float, Light*>> points;
   for (Light* l : lights.items())
     if (l->type == LightType::Point && l->active_and_enabled())
       points.emplace_back(glm::length(l->transform().position() - f.eye), l);
   std::sort(points.begin(), points.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  glm::vec4 pos[kMaxPointLights];
-  glm::vec3 col[kMaxPointLights];
-  int n = static_cast<int>(std::min<std::size_t>(points.size(), kMaxPointLights));
-  for (int i = 0; i < n; ++i) {
+  u.point_count = static_cast<int>(std::min<std::size_t>(points.size(), kMaxPointLights));
+  for (int i = 0; i < u.point_count; ++i) {
     Light* l = points[static_cast<std::size_t>(i)].second;
-    pos[i] = glm::vec4(l->transform().position(), std::max(l->range, 1e-3f));
-    col[i] = glm::vec3(l->color) * l->intensity;
+    u.point_pos[i] = glm::vec4(l->transform().position(), std::max(l->range, 1e-3f));
+    u.point_color[i] = glm::vec3(l->color) * l->intensity;
   }
-  glUniform1i(p.loc("u_point_count"), n);
-  if (n) {
-    glUniform4fv(p.loc("u_point_pos"), n, &pos[0].x);
-    glUniform3fv(p.loc("u_point_color"), n, &col[0].x);
-  }
-  glUniform1i(p.loc("u_texture"), 0);
-  glUniform1i(p.loc("u_shadow"), 1);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadow_->depth);
   glActiveTexture(GL_TEXTURE0);
@@ -209,17 +237,13 @@ void Renderer::draw_meshes(Frame& f, bool blended) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }
-  int lit = -1;
-  Texture* bound = reinterpret_cast<Texture*>(1);
+  Program* current = nullptr;
+  Texture* bound = nullptr;
   for (Run& run : runs) {
-    if (run.texture != bound) {
-      if (run.texture) glBindTexture(GL_TEXTURE_2D, device_->texture(*run.texture));
-      glUniform1i(p.loc("u_textured"), run.texture ? 1 : 0);
+    if (!use_mesh_program(u, run.lit, run.texture != nullptr, current)) continue;
+    if (run.texture && run.texture != bound) {
+      glBindTexture(GL_TEXTURE_2D, device_->texture(*run.texture));
       bound = run.texture;
-    }
-    if (lit != (run.lit ? 1 : 0)) {
-      lit = run.lit ? 1 : 0;
-      glUniform1i(p.loc("u_lit"), lit);
     }
     device_->draw_instanced(*run.mesh, run.mesh->parts[run.part], run.first, run.count);
   }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/app/Options.h"
@@ -31,7 +30,10 @@ constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-B
 }  // namespace
 
 Renderer::Renderer(World& world, const Options& opts, Window* window)
-    : world_(world), window_(window), size_(opts.width, opts.height), capture_dir_(opts.capture),
+    : world_(world),
+      window_(window),
+      size_(opts.width, opts.height),
+      capture_dir_(opts.capture),
       capture_every_(std::max(opts.capture_every, 1)) {
   world_.render = this;
   if (window_ && !window_->open()) window_ = nullptr;
@@ -127,8 +129,9 @@ std::shared_ptr<MeshData> Renderer::mesh(const std::string& name, const std::str
       error = "no such file " + path;
     else
       m = load_gltf(path, error);
-    if (!m) once("mesh " + who, "render: " + who + ": mesh \"" + name + "\": " + error +
-                                    " (a primitive is box, sphere, capsule, cylinder, plane or quad)");
+    if (!m)
+      once("mesh " + who, "render: " + who + ": mesh \"" + name + "\": " + error +
+                              " (a primitive is box, sphere, capsule, cylinder, plane or quad)");
   }
   if (meshes_.size() < kMaxMeshFiles) meshes_[name] = m;
   return m;
@@ -156,39 +159,49 @@ void Renderer::animate(float dt) {
   }
 }
 
-bool Renderer::under_canvas(const GameObject& o) const {
+bool Renderer::under_canvas(MeshRenderer& r, unsigned version) {
   if (canvas_roots_.empty()) return false;
-  for (const GameObject* p = o.parent(); p; p = p->parent())
-    if (std::find(canvas_roots_.begin(), canvas_roots_.end(), p) != canvas_roots_.end()) return true;
-  return false;
+  if (r.canvas_generation_ == canvas_generation_ && r.canvas_version_ == version) return r.under_canvas_;
+  bool under = false;
+  for (const GameObject* p = r.object().parent(); p && !under; p = p->parent())
+    under = std::find(canvas_roots_.begin(), canvas_roots_.end(), p) != canvas_roots_.end();
+  r.canvas_generation_ = canvas_generation_;
+  r.canvas_version_ = version;
+  r.under_canvas_ = under;
+  return under;
 }
 
 void Renderer::cull(Camera& cam, Frame& f) {
+  last_canvas_roots_.swap(canvas_roots_);
   canvas_roots_.clear();
   canvas_meshes_.clear();
   if (world_.ui)
     for (Canvas* c : world_.ui->canvases()) canvas_roots_.push_back(&c->object());
+  if (canvas_roots_ != last_canvas_roots_) ++canvas_generation_;
+  const ViewPlanes view(f.view_projection);
   std::vector<std::pair<Ref<GameObject>, bool>> changed;
   for (MeshRenderer* r : meshes.items()) {
     bool in = false;
-    if (r->active_and_enabled() && under_canvas(r->object())) {
+    bool on = r->active_and_enabled();
+    unsigned version = on ? r->transform().version() : 0;
+    if (on && under_canvas(*r, version)) {
       for (const GameObject* o = &r->object(); o; o = o->parent())
         if (const RectTransform* rt = o->find<RectTransform>()) {
           if (rt->canvas()) canvas_meshes_.emplace_back(r, rt);
           break;
         }
-    } else if (r->active_and_enabled() && (cam.culling_mask >> r->object().layer() & 1)) {
+    } else if (on && (cam.culling_mask >> r->object().layer() & 1)) {
       if (!r->data_ && !r->failed_) {
         r->data_ = mesh(r->mesh_, r->object().path() + "/MeshRenderer");
         r->failed_ = !r->data_;
       }
       if (r->data_) {
-        glm::vec4 s = bounding_sphere(*r);
-        in = sphere_in_view(f.view_projection, glm::vec3(s), s.w);
+        glm::vec4 s = bounding_sphere(*r, version);
+        in = view.sees(glm::vec3(s), s.w);
       }
     }
     if (in) f.visible.push_back(r);
-    if (in != r->visible_ && (in || r->active_and_enabled())) changed.emplace_back(&r->object(), in);
+    if (in != r->visible_ && (in || on)) changed.emplace_back(&r->object(), in);
     r->visible_ = in;
   }
   stats_.visible = static_cast<int>(f.visible.size());
@@ -233,6 +246,9 @@ void Renderer::draw() {
   drawn_ = true;
   capture();
   present();
+  // Off-screen the driver would queue the work and the frame's time would leave out the GPU's
+  // part (on the software rasteriser, most of it); waiting here keeps the render phase honest.
+  if (!window_) glFinish();
 }
 
 void Renderer::render(Camera* cam, Frame& f) {

@@ -6,7 +6,8 @@
 // the meshes that hang under interface elements (drawn in the canvas's pixels, lit by a fixed
 // interface light, over the canvas; they take no part in the world's picture). The
 // picture is made at the logical screen size into an off-screen target, then shown scaled in
-// the window and, with --capture, written out as PNG. At the animation moment it steps the
+// the window and, with --capture, written out as PNG (off-screen, the frame waits for the GPU
+// so that the render phase's time is the picture's). At the animation moment it steps the
 // particle systems. In headless runs without --capture no GL context exists: the scene logic
 // (cameras, culling calls, particles) still runs, drawing is skipped.
 //
@@ -14,13 +15,12 @@
 // that cannot be made or a capture file that cannot be written is logged once, naming the
 // object and file; the rest of the picture goes on.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/app/Module.h"
 #include "platform/core/Random.h"
@@ -48,6 +48,8 @@ class Device;
 class Offscreen;
 struct Target;
 struct Frame;
+struct MeshUniforms;
+class Program;
 
 // Components of one kind that exist (active or not); the renderer filters at draw time.
 template <class T>
@@ -122,11 +124,14 @@ class Renderer : public Module {
   void draw_meshes(Frame& f, bool blended);
   void draw_shadow(Frame& f);
   void draw_sky(const Camera& cam);
+  // Makes the variant for a draw current, with the pass's uniforms when it changes `current`.
+  Program* use_mesh_program(const MeshUniforms& u, bool lit, bool textured, Program*& current);
   void draw_effects(Frame& f);
   void draw_outline(Frame& f);
   void draw_canvas();
   void draw_canvas_meshes();
-  bool under_canvas(const GameObject& o) const;
+  // Whether one of this frame's canvases is among the renderer's ancestors.
+  bool under_canvas(MeshRenderer& r, unsigned version);
   void capture();
   void present();
   bool open_device();
@@ -148,7 +153,8 @@ class Renderer : public Module {
   RenderStats stats_;
   // This frame's live canvases, and the meshes under their elements with the element each
   // hangs under.
-  std::vector<const GameObject*> canvas_roots_;
+  std::vector<const GameObject*> canvas_roots_, last_canvas_roots_;
+  std::uint64_t canvas_generation_ = 1;  // steps on whenever the set of canvases changes
   std::vector<std::pair<MeshRenderer*, const RectTransform*>> canvas_meshes_;
   Random fx_random_{0x5eed};  // effects draw their own numbers so the game's sequence stays put
   bool drawn_ = false;

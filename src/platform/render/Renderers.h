@@ -9,11 +9,11 @@
 // Errors: a mesh file or texture that cannot be read is logged once by the renderer, naming
 // the object and the file, and that renderer draws nothing; an unknown anchor name is a
 // FieldError.
+#include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/Object.h"
 #include "platform/render/Material.h"
@@ -45,10 +45,25 @@ class MeshRenderer : public Behaviour {
 
  private:
   friend class Renderer;
+  friend glm::vec4 bounding_sphere(const MeshRenderer& r, unsigned version);
   std::string mesh_ = "box";
   std::shared_ptr<MeshData> data_;
   bool failed_ = false;
   bool visible_ = false;
+  // Culling's memos, good while the transform's version stays put (re-parenting changes it
+  // too): the world bounding sphere of the mesh, and whether a canvas is among the ancestors
+  // for the renderer's set of canvases of that generation.
+  struct Bounds {
+    bool valid = false;
+    unsigned version = 0;
+    const MeshData* mesh = nullptr;
+    unsigned mesh_version = 0;
+    glm::vec4 sphere{0};
+  };
+  mutable Bounds bounds_;
+  unsigned canvas_version_ = 0;
+  std::uint64_t canvas_generation_ = 0;  // 0: not worked out yet
+  bool under_canvas_ = false;
 };
 
 class LineRenderer : public Behaviour {

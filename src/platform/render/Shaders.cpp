@@ -30,26 +30,30 @@ void main() {
 }
 )";
 
+// Built in variants by what the draw needs (LIT, TEXTURED, SHADOWS set to 0 or 1, POINTS the
+// number of point lights): the software rasteriser runs both sides of a branch on a uniform and
+// reads a uniform array at a varying index per pixel, so a switched-off feature would still cost
+// its texture reads on every pixel, and a loop to a uniform count costs far more than one
+// unrolled to a fixed count.
 const char* const kMeshFragment = R"(
 uniform sampler2D u_texture;
 uniform sampler2DShadow u_shadow;
-uniform int u_textured;
-uniform int u_lit;
-uniform int u_shadows;
 uniform float u_shadow_strength;
 uniform vec3 u_light_dir;
 uniform vec3 u_light_color;
 uniform vec3 u_sky;
 uniform vec3 u_ground;
-uniform int u_point_count;
-uniform vec4 u_point_pos[4];
-uniform vec3 u_point_color[4];
+#if POINTS > 0
+uniform vec4 u_point_pos[POINTS];
+uniform vec3 u_point_color[POINTS];
+#endif
 in vec3 v_world;
 in vec2 v_uv;
 flat in vec4 v_color;
 in vec4 v_light;
 layout(location = 0) out vec4 o_color;
 
+#if SHADOWS
 // One filtered tap (the sampler compares the four nearest texels and blends them) keeps the
 // edge soft; every further tap costs a full-screen pass on a software rasteriser.
 float lit_fraction() {
@@ -57,27 +61,33 @@ float lit_fraction() {
   if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
   return texture(u_shadow, vec3(p.xy, p.z - 0.001));
 }
+#endif
 
 void main() {
   vec4 albedo = v_color;
-  if (u_textured != 0) albedo *= texture(u_texture, v_uv);
-  if (u_lit == 0) {
-    o_color = albedo;
-    return;
-  }
+#if TEXTURED
+  albedo *= texture(u_texture, v_uv);
+#endif
+#if LIT
   // The view mirrors z (our world is left-handed), hence y before x.
   vec3 n = normalize(cross(dFdy(v_world), dFdx(v_world)));
   float direct = max(dot(n, u_light_dir), 0.0);
-  if (u_shadows != 0 && direct > 0.0) direct *= 1.0 - u_shadow_strength * (1.0 - lit_fraction());
+#if SHADOWS
+  direct *= 1.0 - u_shadow_strength * (1.0 - lit_fraction());
+#endif
   vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_light_color * direct;
-  for (int i = 0; i < 4; ++i) {
-    if (i >= u_point_count) break;
+#if POINTS > 0
+  for (int i = 0; i < POINTS; ++i) {
     vec3 to = u_point_pos[i].xyz - v_world;
     float dist = length(to);
     float fall = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
     light += u_point_color[i] * fall * fall * max(dot(n, to / max(dist, 0.0001)), 0.0);
   }
+#endif
   o_color = vec4(albedo.rgb * light, albedo.a);
+#else
+  o_color = albedo;
+#endif
 }
 )";
 
