@@ -66,6 +66,24 @@ glm::quat look_rotation(glm::vec3 forward, glm::vec3 up, glm::quat fallback) {
 
 namespace {
 std::uint64_t last_stamp = 0;
+
+// Translation * rotation * scale under `above`, made as the affine products they are: every
+// world matrix here is one, so the bottom row never needs working out.
+glm::mat4 compose(const glm::mat4* above, glm::vec3 p, glm::quat q, glm::vec3 s) {
+  glm::mat3 r = glm::mat3_cast(q);
+  r[0] *= s.x;
+  r[1] *= s.y;
+  r[2] *= s.z;
+  glm::vec3 t = p;
+  if (above) {
+    glm::mat3 a(*above);
+    r = a * r;
+    t = a * p + glm::vec3((*above)[3]);
+  }
+  glm::mat4 m(r);
+  m[3] = glm::vec4(t, 1.0f);
+  return m;
+}
 }  // namespace
 
 void Transform::mark_dirty() { stamp_ = ++last_stamp; }
@@ -116,9 +134,7 @@ const glm::mat4& Transform::world_matrix() const {
     const Transform& c = *chain[i];
     newest = std::max(newest, c.stamp_);
     if (c.world_stamp_ != newest) {
-      glm::mat4 local =
-          glm::translate(glm::mat4(1.0f), c.pos_) * glm::mat4_cast(c.rot_) * glm::scale(glm::mat4(1.0f), c.scale_);
-      c.world_ = above ? *above * local : local;
+      c.world_ = compose(above, c.pos_, c.rot_, c.scale_);
       c.world_stamp_ = newest;
     }
     c.checked_ = last_stamp;
