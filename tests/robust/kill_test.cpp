@@ -134,7 +134,8 @@ TEST(KillDuringWrites, EveryRestartFindsASoundStoreWithOldOrNewValues) {
     ASSERT_TRUE(now.values.count("_n_level")) << "a win was logged but its level number is gone";
     // Money: what the run restored, plus whole steps of 100 from the M key.
     double old_money = number(before, "_Many").value_or(0);
-    double money = number(now.values, "_Many").value_or(-1);
+    // Money not written yet is the starting 0; once written it must never go missing.
+    double money = number(now.values, "_Many").value_or(before.count("_Many") ? -1 : 0);
     EXPECT_GE(money, old_money) << "money went back";
     EXPECT_DOUBLE_EQ(std::fmod(money - old_money, 100), 0) << "a money value the game never wrote: " << money;
     // The rest never changes within a run: each key is exactly what it was, or newly there.

@@ -117,6 +117,11 @@ class GameObject : public Tracked {
   GameObject& operator=(const GameObject&) = delete;
 
   std::string name;
+
+ private:
+  GameObject* parent_ = nullptr;  // beside the transform: walks up read both
+
+ public:
   Transform transform{*this};
 
   int layer() const { return layer_; }
@@ -196,7 +201,6 @@ class GameObject : public Tracked {
 
   World& world_;
   Scene* scene_ = nullptr;
-  GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   int layer_ = 0;

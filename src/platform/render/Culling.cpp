@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "platform/render/Frame.h"
 #include "platform/render/Renderers.h"
@@ -47,7 +48,8 @@ glm::vec4 bounding_sphere(const MeshRenderer& r, unsigned version) {
   if (b.valid && b.version == version && b.mesh == &d && b.mesh_version == d.version) return b.sphere;
   const glm::mat4& m = r.transform().world_matrix();
   glm::vec3 c = glm::vec3(m * glm::vec4(d.center(), 1));
-  float s = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+  float s = std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                                glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
   b = {true, version, &d, d.version, {c, d.radius() * s}};
   return b.sphere;
 }

@@ -122,7 +122,7 @@ void Renderer::draw_shadow(Frame& f) {
   for (MeshRenderer* r : meshes.items())
     if (r->cast_shadows && r->mesh_data() && r->active_and_enabled()) {
       unsigned version = r->transform().version();
-      if (under_canvas(*r, version)) continue;
+      if (under_canvas(*r)) continue;
       glm::vec4 s = bounding_sphere(*r, version);
       if (light_view.sees(glm::vec3(s), s.w) && shadowed.sees_swept(glm::vec3(s), s.w, light_dir)) casters.push_back(r);
     }

@@ -159,14 +159,13 @@ void Renderer::animate(float dt) {
   }
 }
 
-bool Renderer::under_canvas(MeshRenderer& r, unsigned version) {
+bool Renderer::under_canvas(MeshRenderer& r) {
   if (canvas_roots_.empty()) return false;
-  if (r.canvas_generation_ == canvas_generation_ && r.canvas_version_ == version) return r.under_canvas_;
+  if (r.canvas_generation_ == canvas_generation_) return r.under_canvas_;
   bool under = false;
   for (const GameObject* p = r.object().parent(); p && !under; p = p->parent())
     under = std::find(canvas_roots_.begin(), canvas_roots_.end(), p) != canvas_roots_.end();
   r.canvas_generation_ = canvas_generation_;
-  r.canvas_version_ = version;
   r.under_canvas_ = under;
   return under;
 }
@@ -177,14 +176,15 @@ void Renderer::cull(Camera& cam, Frame& f) {
   canvas_meshes_.clear();
   if (world_.ui)
     for (Canvas* c : world_.ui->canvases()) canvas_roots_.push_back(&c->object());
-  if (canvas_roots_ != last_canvas_roots_) ++canvas_generation_;
+  if (canvas_roots_ != last_canvas_roots_ || world_.reparents != reparents_seen_) ++canvas_generation_;
+  reparents_seen_ = world_.reparents;
   const ViewPlanes view(f.view_projection);
   std::vector<std::pair<Ref<GameObject>, bool>> changed;
   for (MeshRenderer* r : meshes.items()) {
     bool in = false;
     bool on = r->active_and_enabled();
     unsigned version = on ? r->transform().version() : 0;
-    if (on && under_canvas(*r, version)) {
+    if (on && under_canvas(*r)) {
       for (const GameObject* o = &r->object(); o; o = o->parent())
         if (const RectTransform* rt = o->find<RectTransform>()) {
           if (rt->canvas()) canvas_meshes_.emplace_back(r, rt);

@@ -131,7 +131,7 @@ class Renderer : public Module {
   void draw_canvas();
   void draw_canvas_meshes();
   // Whether one of this frame's canvases is among the renderer's ancestors.
-  bool under_canvas(MeshRenderer& r, unsigned version);
+  bool under_canvas(MeshRenderer& r);
   void capture();
   void present();
   bool open_device();
@@ -154,7 +154,10 @@ class Renderer : public Module {
   // This frame's live canvases, and the meshes under their elements with the element each
   // hangs under.
   std::vector<const GameObject*> canvas_roots_, last_canvas_roots_;
-  std::uint64_t canvas_generation_ = 1;  // steps on whenever the set of canvases changes
+  // Steps on whenever the set of canvases or any parent in the world changes: things move far
+  // more often than they change hands.
+  std::uint64_t canvas_generation_ = 1;
+  std::uint64_t reparents_seen_ = 0;
   std::vector<std::pair<MeshRenderer*, const RectTransform*>> canvas_meshes_;
   Random fx_random_{0x5eed};  // effects draw their own numbers so the game's sequence stays put
   bool drawn_ = false;

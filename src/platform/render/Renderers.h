@@ -50,9 +50,9 @@ class MeshRenderer : public Behaviour {
   std::shared_ptr<MeshData> data_;
   bool failed_ = false;
   bool visible_ = false;
-  // Culling's memos, good while the transform's version stays put (re-parenting changes it
-  // too): the world bounding sphere of the mesh, and whether a canvas is among the ancestors
-  // for the renderer's set of canvases of that generation.
+  // Culling's memos: the world bounding sphere of the mesh, good while the transform's version
+  // stays put (re-parenting changes it too), and whether a canvas is among the ancestors, good
+  // for the renderer's canvas generation (see Renderer).
   struct Bounds {
     bool valid = false;
     unsigned version = 0;
@@ -61,7 +61,6 @@ class MeshRenderer : public Behaviour {
     glm::vec4 sphere{0};
   };
   mutable Bounds bounds_;
-  unsigned canvas_version_ = 0;
   std::uint64_t canvas_generation_ = 0;  // 0: not worked out yet
   bool under_canvas_ = false;
 };
