@@ -2,6 +2,7 @@
 // safe references, as a scene file and frames see them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/time/Routine.h"
@@ -35,6 +36,14 @@ struct Recorder : Behaviour {
       journal.push_back(tag + ":eof");
     }
   }
+};
+
+// Has its calls only through the kind it comes from, or only one call of its own: the world,
+// which passes by the calls a kind lacks, must still make each of these.
+struct Heir : Recorder {};
+struct Stepper : Behaviour {
+  int fixed = 0;
+  void fixed_update() override { ++fixed; }
 };
 
 struct Linker : Behaviour {
@@ -93,6 +102,8 @@ void register_test_types(Registry& reg) {
       .field("_rec", &Linker::_rec)
       .field("_n_count", &Linker::_n_count)
       .field("_n_list", &Linker::_n_list);
+  reg.add<Heir>("Heir").field("tag", &Heir::tag);
+  reg.add<Stepper>("Stepper");
   reg.add<Waiter>("Waiter").method("fn_Mark", &Waiter::fn_Mark);
 }
 
@@ -114,6 +125,16 @@ TEST(Lifecycle, MomentsRunInFrameOrder) {
   h.w().destroy(h.find("A"));
   h.frames(1);
   EXPECT_EQ(journal, (std::vector<std::string>{"r:disable", "r:destroy"}));
+}
+
+TEST(Lifecycle, InheritedAndSingleCallsAreMade) {
+  journal.clear();
+  test::Harness h(one("A", R"([{"type": "Heir", "tag": "heir"}, {"type": "Stepper"}])"), register_test_types);
+  ASSERT_TRUE(h.ok);
+  h.frames(30);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "heir:update"), 30);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "heir:late"), 30);
+  EXPECT_GT(h.find("A")->find<Stepper>()->fixed, 0);
 }
 
 TEST(Lifecycle, DeactivatedDuringCreationIsNotEnabled) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -57,6 +58,15 @@ class Component : public Tracked {
   Behaviour* behaviour_ = nullptr;  // set by Behaviour: saves a dynamic_cast on hot paths
 };
 
+// The per-frame calls a kind of behaviour has of its own: the World passes the others by
+// without touching the behaviour. A behaviour made where its kind is not known gets them all.
+namespace hook {
+enum : std::uint8_t { update = 1, late_update = 2, fixed_update = 4, all = 7 };
+}
+
+template <class T>
+std::unique_ptr<T> make_component();
+
 class Behaviour : public Component {
  public:
   Behaviour() { behaviour_ = this; }
@@ -99,6 +109,8 @@ class Behaviour : public Component {
   friend class World;
   friend class GameObject;
   friend class Scheduler;
+  template <class T>
+  friend std::unique_ptr<T> make_component();
   void enable_now();
   void disable_now();
   bool enabled_ = true;
@@ -106,8 +118,22 @@ class Behaviour : public Component {
   bool started_ = false;
   bool live_enabled_ = false;  // on_enable ran without a matching on_disable
   std::size_t slot_ = SIZE_MAX;  // index in the World's behaviour list
+  std::uint8_t hooks_ = hook::all;
   std::vector<RoutineState*> routines_;
 };
+
+template <class T>
+std::unique_ptr<T> make_component() {
+  auto c = std::make_unique<T>();
+  if constexpr (std::is_base_of_v<Behaviour, T>) {
+    // A kind that does not declare a call of its own names the one of Behaviour.
+    using Call = void (Behaviour::*)();
+    c->hooks_ = static_cast<std::uint8_t>((std::is_same_v<decltype(&T::update), Call> ? 0 : hook::update) |
+                                          (std::is_same_v<decltype(&T::late_update), Call> ? 0 : hook::late_update) |
+                                          (std::is_same_v<decltype(&T::fixed_update), Call> ? 0 : hook::fixed_update));
+  }
+  return c;
+}
 
 class GameObject : public Tracked {
  public:
@@ -182,7 +208,7 @@ class GameObject : public Tracked {
   // Adds a component at run time; a behaviour wakes (and enables) at once if the object is active.
   template <class T>
   T* add() {
-    auto owned = std::make_unique<T>();
+    auto owned = make_component<T>();
     T* raw = owned.get();
     attach(std::move(owned), nullptr, true);
     return raw;

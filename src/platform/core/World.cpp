@@ -94,6 +94,7 @@ GameObject* World::create(const std::string& name, GameObject* parent, Scene* sc
 void World::track(Behaviour* b) {
   b->slot_ = behaviours_.size();
   behaviours_.push_back(b);
+  behaviour_hooks_.push_back(b->hooks_);
 }
 
 void World::untrack(Behaviour* b) {
@@ -110,10 +111,12 @@ void World::compact() {
   for (std::size_t r = 0; r < behaviours_.size(); ++r) {
     if (Behaviour* b = behaviours_[r]) {
       b->slot_ = w;
+      behaviour_hooks_[w] = behaviour_hooks_[r];
       behaviours_[w++] = b;
     }
   }
   behaviours_.resize(w);
+  behaviour_hooks_.resize(w);
   holes_ = false;
 }
 
@@ -282,23 +285,24 @@ void World::run_starts() {
 }
 
 template <class Fn>
-void World::each_behaviour(Fn&& fn) {
+void World::each_behaviour(std::uint8_t call, Fn&& fn) {
   // Behaviours added during the walk wait for the next frame; removed ones leave a hole.
   const std::size_t n = behaviours_.size();
   for (std::size_t i = 0; i < n; ++i) {
+    if (!(behaviour_hooks_[i] & call)) continue;
     Behaviour* b = behaviours_[i];
     if (b && b->live_enabled_ && b->started_) fn(*b);
   }
 }
 
 void World::run_update() {
-  each_behaviour([](Behaviour& b) { b.update(); });
+  each_behaviour(hook::update, [](Behaviour& b) { b.update(); });
 }
 void World::run_late_update() {
-  each_behaviour([](Behaviour& b) { b.late_update(); });
+  each_behaviour(hook::late_update, [](Behaviour& b) { b.late_update(); });
 }
 void World::run_fixed_update() {
-  each_behaviour([](Behaviour& b) { b.fixed_update(); });
+  each_behaviour(hook::fixed_update, [](Behaviour& b) { b.fixed_update(); });
 }
 void World::broadcast(const std::function<void(Behaviour&)>& fn) {
   const std::size_t n = behaviours_.size();

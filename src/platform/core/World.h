@@ -140,7 +140,7 @@ class World {
   std::vector<GameObject*> scratch_;  // reused by take_apart
   void compact();
   template <class Fn>
-  void each_behaviour(Fn&& fn);
+  void each_behaviour(std::uint8_t hook, Fn&& fn);
 
   struct Timer {
     double when;
@@ -154,6 +154,7 @@ class World {
   std::vector<GameObject*> objects_;
   std::vector<void*> free_objects_;
   std::vector<Behaviour*> behaviours_;
+  std::vector<std::uint8_t> behaviour_hooks_;  // beside behaviours_: a walk skips without a load
   std::vector<Ref<Behaviour>> pending_starts_;
   bool holes_ = false;
   std::vector<GameObject*> doomed_;

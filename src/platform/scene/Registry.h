@@ -276,7 +276,7 @@ class Registry {
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     info->id = std::type_index(typeid(T));
-    info->make = [] { return std::make_unique<T>(); };
+    info->make = [] { return make_component<T>(); };
     TypeInfo& ref = *info;
     by_name_[name] = info.get();
     by_id_[info->id] = info.get();
