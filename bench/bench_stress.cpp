@@ -194,6 +194,9 @@ void BM_StressFrame(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(s.items());
   state.counters["projectiles"] = frames >= 16 ? static_cast<double>(shots) / static_cast<double>(frames / 16) : 0;
   state.counters["objects"] = static_cast<double>(s.w().object_count());
+  // Where the frame goes, to read how each part grows with the scale.
+  for (const char* phase : {"physics", "update", "routines", "animation", "late_update", "render"})
+    state.counters[std::string("ms_") + phase] = s.app->phase_median_ms(phase);
 }
 BENCHMARK(BM_StressFrame)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredPerRound);
 

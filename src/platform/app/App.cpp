@@ -152,6 +152,12 @@ void App::feed_script() {
   }
 }
 
+double App::phase_median_ms(const char* name) const {
+  for (const Phase& p : phases_)
+    if (std::string_view(p.name) == name) return p.ms.median();
+  return 0;
+}
+
 void App::frame(float real_dt) {
   World& w = *world_;
   Time& t = w.time;

@@ -35,6 +35,7 @@ class App {
   void quit();              // the application-quit moment
   void add_driver(std::unique_ptr<Driver> d) { drivers_.push_back(std::move(d)); }
   bool write_outputs();
+  double phase_median_ms(const char* name) const;  // over the frames so far; 0 for no such phase
 
  private:
   struct Phase {
