@@ -28,6 +28,7 @@
 #include "game/register.h"
 #include "platform/app/App.h"
 #include "platform/nav/Navigation.h"
+#include "platform/physics/Entry.h"
 #include "platform/physics/Physics.h"
 #include "production/Pallet.h"
 #include "production/Stack_Trash.h"
@@ -206,14 +207,27 @@ double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 // What our layer adds on top of the libraries, on the bodies and agents of the 1x scene: each
 // iteration runs our call and then the bare one on the same world.
 // The bodies' poses as a bare program keeps them: pushed into the library, read back out.
+// What it pushes is where the game has put each object it moved (kinematic bodies and the
+// colliders of their own), taken before the timing as a bare program has them at hand; so
+// whichever step goes first pays for the moves, as each would alone.
 struct BarePoses {
+  std::vector<std::pair<btCollisionObject*, btTransform>> in;
   std::vector<btTransform> out;
-  void push(btDiscreteDynamicsWorld& bw) {
+  void take(btDiscreteDynamicsWorld& bw) {
+    in.clear();
     auto& all = bw.getCollisionObjectArray();
     for (int i = 0; i < all.size(); ++i) {
       btCollisionObject* o = all[i];
-      if (!o->isKinematicObject()) continue;
-      o->setWorldTransform(o->getWorldTransform());
+      const eng::Entry* e = eng::entry_of(o);
+      if (!e || e->dynamic || (!e->collider && !e->body)) continue;
+      btTransform pose = e->collider ? eng::collider_pose(*e->collider)
+                                     : eng::body_frame(*e, eng::pose_of(e->body->object().transform));
+      if (!(pose == o->getWorldTransform())) in.emplace_back(o, pose);
+    }
+  }
+  void push(btDiscreteDynamicsWorld& bw) {
+    for (auto& [o, pose] : in) {
+      o->setWorldTransform(pose);
       bw.updateSingleAabb(o);
     }
   }
@@ -257,6 +271,7 @@ void BM_StressPartsOursVsBare(benchmark::State& state) {
     std::vector<glm::vec3> at;
     for (auto& u : s.fighters)
       if (u) at.push_back(u->transform().position() + glm::vec3(0, 1, 0));
+    poses.take(bw);
     // Whichever step goes first after the game's frame meets the cold caches: take turns.
     Clock::time_point ours0, ours1, bare0, bare1, tc0, tc1;
     auto bare = [&] {

@@ -30,6 +30,7 @@ struct Entry {
   btVector3 com{0, 0, 0};  // a body's centre of mass in its object's frame (unscaled, unturned)
   unsigned version = 0;    // transform version last brought in
   std::size_t slot = 0;
+  std::vector<btBroadphaseProxy*> partners;  // those it has a broadphase pair with (PairCache)
 };
 
 inline Entry* entry_of(const btCollisionObject* o) { return o ? static_cast<Entry*>(o->getUserPointer()) : nullptr; }
@@ -79,10 +80,59 @@ inline btTransform object_frame(const Entry& e, const btTransform& body_pose) {
   return body_pose * btTransform(btQuaternion::getIdentity(), -e.com);
 }
 
+// The library's pair cache finds the pairs of one object by walking every pair there is, so
+// taking an object out of the world or cleaning its pairs cost as much as the whole scene and
+// a scene that grows made each of those dearer. This one keeps each entry's partners.
+class PairCache : public btHashedOverlappingPairCache {
+ public:
+  btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
+    int before = getNumOverlappingPairs();
+    btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
+    if (pair && getNumOverlappingPairs() > before) {
+      if (auto* list = partners(a)) list->push_back(b);
+      if (auto* list = partners(b)) list->push_back(a);
+    }
+    return pair;
+  }
+  void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* d) override {
+    void* r = btHashedOverlappingPairCache::removeOverlappingPair(a, b, d);
+    unlink(a, b);
+    unlink(b, a);
+    return r;
+  }
+  void removeOverlappingPairsContainingProxy(btBroadphaseProxy* p, btDispatcher* d) override {
+    auto* list = partners(p);
+    if (!list) return btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(p, d);
+    while (!list->empty()) removeOverlappingPair(p, list->back(), d);
+  }
+  void cleanProxyFromPairs(btBroadphaseProxy* p, btDispatcher* d) override {
+    auto* list = partners(p);
+    if (!list) return btHashedOverlappingPairCache::cleanProxyFromPairs(p, d);
+    for (btBroadphaseProxy* other : *list)
+      if (btBroadphasePair* pair = findPair(p, other)) cleanOverlappingPair(*pair, d);
+  }
+
+ private:
+  // Objects not of ours (none so far) take the library's walk.
+  static std::vector<btBroadphaseProxy*>* partners(btBroadphaseProxy* p) {
+    Entry* e = entry_of(static_cast<const btCollisionObject*>(p->m_clientObject));
+    return e ? &e->partners : nullptr;
+  }
+  static void unlink(btBroadphaseProxy* from, btBroadphaseProxy* other) {
+    auto* list = partners(from);
+    if (!list) return;
+    auto it = std::find(list->begin(), list->end(), other);
+    if (it == list->end()) return;
+    *it = list->back();
+    list->pop_back();
+  }
+};
+
 struct Physics::Lib {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  PairCache pairs;
+  btDbvtBroadphase broadphase{&pairs};
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   struct Filter : btOverlapFilterCallback {

@@ -118,8 +118,9 @@ void Physics::gather(std::vector<Touch>& out) {
 void Physics::report(std::vector<Touch>& now) {
   drop_gone_pairs();
   std::vector<Event> events;
-  std::vector<Pair> next;
-  next.reserve(now.size());
+  events.reserve(pairs_.size() + now.size());
+  std::vector<Pair>& next = next_;
+  next.clear();
   std::size_t i = 0, j = 0;
   while (i < pairs_.size() || j < now.size()) {
     bool old_first = j == now.size() || (i < pairs_.size() && before(pairs_[i].a, pairs_[i].b, now[j].a, now[j].b));
@@ -145,7 +146,7 @@ void Physics::report(std::vector<Touch>& now) {
       next.push_back({t.a, t.b, t.trigger});
     }
   }
-  pairs_ = std::move(next);
+  pairs_.swap(next);
   // All enters, then all stays, then all exits, each in pair order.
   for (Phase phase : {Phase::Enter, Phase::Stay, Phase::Exit})
     for (const Event& ev : events) {

@@ -257,9 +257,9 @@ void Physics::fixed_step(float dt) {
   refresh();
   lib_->world.stepSimulation(dt, 0);
   sync_out();
-  std::vector<Touch> now;
-  gather(now);
-  report(now);
+  now_.clear();
+  gather(now_);
+  report(now_);
 }
 
 }  // namespace eng

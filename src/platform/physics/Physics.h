@@ -142,6 +142,8 @@ class Physics : public Module {
     bool trigger;
   };
   std::vector<Pair> pairs_;            // touching after the last step, sorted by (a, b)
+  std::vector<Pair> next_;             // the list being made, kept to reuse its memory
+  std::vector<Touch> now_;             // this step's touches, kept likewise
   std::vector<const Collider*> gone_;  // removed since, their pairs still to drop
 };
 

@@ -14,7 +14,10 @@ void Physics::teleport(Rigidbody& b) {
   auto* rb = b.rb();
   if (!rb || !rb->getBroadphaseHandle()) return;
   const Transform& t = b.object().transform;
-  btTransform pose = body_frame(*b.entry_, pose_of(t));
+  // The world rotation is a walk up the parents: taken once for the pose and the interpolation.
+  glm::vec3 pos = t.position();
+  glm::quat rot = t.rotation();
+  btTransform pose = body_frame(*b.entry_, btTransform(bt(rot), bt(pos)));
   rb->setWorldTransform(pose);
   // A kinematic body keeps its last pose as the interpolation start: the library derives the
   // velocity it pushes with from the move.
@@ -23,12 +26,15 @@ void Physics::teleport(Rigidbody& b) {
     rb->activate(true);
   }
   lib_->world.updateSingleAabb(rb);
-  b.prev_pos_ = b.cur_pos_ = t.position();
-  b.prev_rot_ = b.cur_rot_ = t.rotation();
+  b.prev_pos_ = b.cur_pos_ = pos;
+  b.prev_rot_ = b.cur_rot_ = rot;
   // Parts on the body's own object keep their offsets; those on children are checked in sync_in.
-  b.entry_->version = t.version();
+  unsigned version = t.version();
+  b.entry_->version = version;
+  if (b.parts_.empty()) return;
+  glm::vec3 scale = t.lossy_scale();
   for (Collider* c : b.parts_)
-    if (&c->object() == &b.object() && same_scale(c->scale_, t.lossy_scale())) c->version_ = t.version();
+    if (&c->object() == &b.object() && same_scale(c->scale_, scale)) c->version_ = version;
 }
 
 // Only a change of parent somewhere can put a collider under another body (adding or removing
