@@ -5,6 +5,7 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Transform.h"
 #include "support/Harness.h"
 
 using namespace eng;
@@ -240,4 +241,85 @@ TEST(Animation, BrokenControllersAndClipsAreReported) {
   EXPECT_FALSE(missing.ok);
   EXPECT_NE(missing.log().find("Animator.controller"), std::string::npos) << missing.log();
   EXPECT_NE(missing.log().find("anim/Nope.json: no such file"), std::string::npos) << missing.log();
+}
+
+// A crowd of figures shares the sampled clips and blends of its animation module; each figure
+// must still get, to the bit, the pose it gets when it plays alone. The phases outnumber what the
+// module keeps, and the layers at weight 0 and in between blend every frame.
+TEST(Humanoid, CrowdOutOfStepPosesEachFigureAsIfAlone) {
+  constexpr int kFigures = 7;
+  std::string scene = R"({"objects": [)";
+  for (int i = 0; i < kFigures; ++i)
+    scene += std::string(i ? "," : "") + R"({"template": "HumanoidRig", "name": "F)" + std::to_string(i) + "\"}";
+  scene += "]}";
+  test::Harness crowd(scene);
+  ASSERT_TRUE(crowd.ok) << crowd.log();
+  auto start = [](Animator* a, int i) {
+    ASSERT_TRUE(a->set_controller("Hero"));
+    a->play(i % 2 ? "Run" : "Idle", 0, 0.13f * static_cast<float>(i));
+    a->play("Walk_Fr", 1, 0.29f * static_cast<float>(i));
+    a->set_layer_weight(1, i % 3 == 0 ? 0.0f : 0.4f);
+    a->set_layer_weight(3, 1);
+  };
+  std::vector<Animator*> figures;
+  for (int i = 0; i < kFigures; ++i) {
+    figures.push_back(crowd.find("F" + std::to_string(i))->find<Animator>());
+    start(figures.back(), i);
+  }
+  const int watched[] = {0, 4};
+  std::vector<std::unique_ptr<test::Harness>> alone;
+  std::vector<Animator*> solo;
+  for (int i : watched) {
+    alone.push_back(std::make_unique<test::Harness>(R"({"objects": [{"template": "HumanoidRig", "name": "F"}]})"));
+    ASSERT_TRUE(alone.back()->ok) << alone.back()->log();
+    solo.push_back(alone.back()->find("F")->find<Animator>());
+    start(solo.back(), i);
+  }
+  for (int f = 0; f < 40; ++f) {
+    if (f == 20)
+      for (std::size_t k = 0; k < solo.size(); ++k) {
+        solo[k]->cross_fade("Fire_Pistol", 0.05f, 3);
+        figures[watched[k]]->cross_fade("Fire_Pistol", 0.05f, 3);
+      }
+    crowd.frames(1);
+    for (std::size_t k = 0; k < solo.size(); ++k) {
+      alone[k]->frames(1);
+      for (int b = 0; b < kBoneCount; ++b) {
+        const Transform& want = solo[k]->bone(static_cast<Bone>(b))->transform;
+        const Transform& got = figures[watched[k]]->bone(static_cast<Bone>(b))->transform;
+        SCOPED_TRACE(std::string("figure ") + std::to_string(watched[k]) + ", frame " + std::to_string(f) + ", " +
+                     bone_name(static_cast<Bone>(b)));
+        ASSERT_EQ(got.local_rotation(), want.local_rotation());
+        ASSERT_EQ(got.local_position(), want.local_position());
+      }
+    }
+  }
+}
+
+// Curves that hold one value are read once when the clip loads; the pose must stay what the
+// curves give, for flat, stepped and bulging segments alike.
+TEST(Animation, HeldCurvesSampleAsTheCurvesDo) {
+  const json curves[] = {
+      {{"keys", {{0, -12}, {2, -12}}}},
+      {{"keys", {{0, 5, 0, "inf"}, {1, 5, 0, 0}, {2, 5}}}},
+      {{"keys", {{0, 7, 0, 3}, {1, 7, -3, 0}}}},
+      {{"keys", {{0, -0.0}, {1, -0.0}}}},
+      {{"keys", {{0, 30}}}},
+      {{"keys", {{0, 0}, {1, 40}}}, {"post", "pingpong"}},
+  };
+  for (const json& c : curves) {
+    SCOPED_TRACE(c.dump());
+    json j = {{"length", 2}, {"bones", {{"Head", {{"rotation", {{"x", c}, {"z", {{"keys", {{0, 3}, {2, 3}}}}}}}}}}}};
+    AnimClip clip;
+    std::string e;
+    ASSERT_TRUE(AnimClip::from_json(j, "c", clip, e)) << e;
+    std::string ce;
+    const Curve x = Curve::from_json(c, ce);
+    const Curve z = Curve::from_json(j["bones"]["Head"]["rotation"]["z"], ce);
+    for (float t : {0.0f, -0.0f, 0.37f, 1.0f, 1.5f, 2.0f, 3.25f, -1.0f}) {
+      Pose pose;
+      clip.sample(t, pose);
+      EXPECT_EQ(pose.rot[static_cast<int>(Bone::Head)], euler_to_quat({x.evaluate(t), 0, z.evaluate(t)})) << "t " << t;
+    }
+  }
 }

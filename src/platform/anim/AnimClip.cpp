@@ -1,6 +1,8 @@
 #include "platform/anim/AnimClip.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 #include "platform/core/Transform.h"
 
@@ -11,6 +13,22 @@ namespace {
 using json = nlohmann::json;
 
 constexpr const char* kAxes[3] = {"x", "y", "z"};
+
+// True when evaluate gives `v` at every finite time, to the bit: no keys, one key, or keys of one
+// value joined by flat or stepped segments. A -0 is left out, as flat segments sum it to +0.
+bool holds(const Curve& c, float& v) {
+  v = c.keys.empty() ? 0.0f : c.keys[0].value;
+  if (c.keys.size() <= 1) return true;
+  if (v == 0 && std::signbit(v)) return false;
+  for (std::size_t k = 1; k < c.keys.size(); ++k) {
+    const Curve::Key& a = c.keys[k - 1];
+    const Curve::Key& b = c.keys[k];
+    if (std::bit_cast<std::uint32_t>(b.value) != std::bit_cast<std::uint32_t>(v)) return false;
+    const bool step = std::isinf(a.out_tangent) || std::isinf(b.in_tangent);
+    if (!step && (a.out_tangent != 0 || b.in_tangent != 0)) return false;
+  }
+  return true;
+}
 
 int axis_of(const std::string& k) {
   for (int i = 0; i < 3; ++i)
@@ -64,16 +82,44 @@ void overlay_pose(Pose& base, const Pose& top, float w, BoneMask mask) {
   base.pos_mask |= pm;
 }
 
+const AnimClip::Sampled& AnimClip::sampled(float t) const {
+  const auto bits = std::bit_cast<std::uint32_t>(t);
+  for (const Sampled& s : sampled_)
+    if (s.filled && s.time == bits) return s;
+  Sampled& s = sampled_[next_];
+  next_ = (next_ + 1) % sampled_.size();
+  s.rot.resize(tracks.size());
+  s.pos.resize(tracks.size());
+  const bool finite = std::isfinite(t);
+  for (std::size_t k = 0; k < tracks.size(); ++k) {
+    const Track& tr = tracks[k];
+    if (tr.has_rot && finite && tr.rot_held == 7) {
+      s.rot[k] = tr.still;
+    } else if (tr.has_rot) {
+      glm::vec3 e;
+      for (int a = 0; a < 3; ++a) e[a] = finite && (tr.rot_held & (1u << a)) ? tr.held[a] : tr.rot[a].evaluate(t);
+      s.rot[k] = euler_to_quat(e);
+    }
+    for (int a = 0; a < 3; ++a)
+      if (tr.pos_axes & (1u << a)) s.pos[k][a] = tr.pos[a].evaluate(t);
+  }
+  s.time = bits;
+  s.filled = true;
+  return s;
+}
+
 void AnimClip::sample(float t, Pose& pose) const {
-  for (const Track& tr : tracks) {
+  const Sampled& s = sampled(t);
+  for (std::size_t k = 0; k < tracks.size(); ++k) {
+    const Track& tr = tracks[k];
     int i = static_cast<int>(tr.bone);
     if (tr.has_rot) {
-      pose.rot[i] = euler_to_quat({tr.rot[0].evaluate(t), tr.rot[1].evaluate(t), tr.rot[2].evaluate(t)});
+      pose.rot[i] = s.rot[k];
       pose.rot_mask |= 1u << i;
     }
     if (tr.pos_axes) {
       for (int a = 0; a < 3; ++a)
-        if (tr.pos_axes & (1u << a)) pose.pos[i][a] = tr.pos[a].evaluate(t);
+        if (tr.pos_axes & (1u << a)) pose.pos[i][a] = s.pos[k][a];
       pose.pos_mask |= 1u << i;
     }
   }
@@ -130,6 +176,9 @@ bool AnimClip::from_json(const json& j, const std::string& name, AnimClip& out, 
         return false;
       }
     }
+    for (int a = 0; a < 3; ++a)
+      if (holds(tr.rot[a], tr.held[a])) tr.rot_held |= 1u << a;
+    if (tr.rot_held == 7) tr.still = euler_to_quat(tr.held);
     if (tr.has_rot) out.rot_mask |= 1u << static_cast<int>(tr.bone);
     if (tr.pos_axes) out.pos_mask |= 1u << static_cast<int>(tr.bone);
     out.tracks.push_back(std::move(tr));

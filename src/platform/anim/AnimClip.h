@@ -10,6 +10,7 @@
 // "length" defaults to the last key time. from_json never throws; it returns false with an
 // error naming the part at fault ("bones.Tail: not a humanoid bone").
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ struct AnimClip {
     std::array<Curve, 3> pos;
     bool has_rot = false;
     unsigned pos_axes = 0;  // bit per keyed position axis
+    // Set by from_json: the rotation axes whose curve gives one value at every finite time, that
+    // value, and the whole rotation when all three hold.
+    unsigned rot_held = 0;
+    glm::vec3 held{0};
+    glm::quat still{1, 0, 0, 0};
   };
   std::string name;
   float length = 1;
@@ -50,12 +56,26 @@ struct AnimClip {
   BoneMask rot_mask = 0;
   BoneMask pos_mask = 0;
 
-  // Writes the keyed bones at clip time t (seconds, not wrapped) over `pose`.
+  // Writes the keyed bones at clip time t (seconds, not wrapped) over `pose`. The tracks must not
+  // change once the clip has been sampled: the last few times sampled are kept.
   void sample(float t, Pose& pose) const;
   // Hips position at clip time t, or the rest value for axes the clip does not key.
   glm::vec3 hips_position(float t, glm::vec3 rest) const;
 
   static bool from_json(const nlohmann::json& j, const std::string& name, AnimClip& out, std::string& error);
+
+ private:
+  // Figures that start together play their clips in step, so one sampling serves a crowd; a few
+  // times are kept for the groups that are out of step with each other. Values per track.
+  struct Sampled {
+    std::uint32_t time = 0;  // the bits of t: -0 may sample otherwise than +0
+    bool filled = false;
+    std::vector<glm::quat> rot;
+    std::vector<glm::vec3> pos;
+  };
+  const Sampled& sampled(float t) const;
+  mutable std::array<Sampled, 4> sampled_;
+  mutable unsigned next_ = 0;
 };
 
 }  // namespace eng
