@@ -159,10 +159,13 @@ struct Stress {
   }
 };
 
-// One opened scene per scale, kept for all repetitions; closed before the program ends.
+// The opened scene, kept for all repetitions of its scale. Only one is open at a time: the game's
+// own single objects (the GAME, the HERO) belong to the scene that woke last, so a second
+// world would hand its items to the first one's GAME.
 std::map<int, std::unique_ptr<Stress>> opened;
 
 Stress* scene(int scale, benchmark::State& state) {
+  if (!opened.count(scale)) opened.clear();
   auto& s = opened[scale];
   if (!s) {
     s = std::make_unique<Stress>();
