@@ -145,7 +145,9 @@ class GameObject : public Tracked {
   std::string name;
 
  private:
-  GameObject* parent_ = nullptr;  // beside the transform: walks up read both
+  // Beside the transform: walks up and down the hierarchy read these with its dirty flag.
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
 
  public:
   Transform transform{*this};
@@ -227,7 +229,6 @@ class GameObject : public Tracked {
 
   World& world_;
   Scene* scene_ = nullptr;
-  std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   int layer_ = 0;
   bool active_ = true;

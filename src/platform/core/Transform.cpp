@@ -65,7 +65,7 @@ glm::quat look_rotation(glm::vec3 forward, glm::vec3 up, glm::quat fallback) {
 }
 
 namespace {
-std::uint64_t last_version = 0;
+std::uint64_t last_stamp = 0;
 
 // Translation * rotation * scale under `above`, made as the affine products they are: every
 // world matrix here is one, so the bottom row never needs working out.
@@ -86,18 +86,11 @@ glm::mat4 compose(const glm::mat4* above, glm::vec3 p, glm::quat q, glm::vec3 s)
 }
 }  // namespace
 
-// A dirty transform's whole subtree is dirty already (a clean descendant under a dirty parent
-// is never left behind: reading it cleans the way up), so marking stops there and moving a
-// figure twice in a frame walks its rig once.
-void Transform::mark_dirty() {
-  if (dirty_) return;
-  dirty_ = true;
-  for (GameObject* c : owner_.children_) c->transform.mark_dirty();
-}
+void Transform::mark_dirty() { stamp_ = ++last_stamp; }
 
 unsigned Transform::version() const {
   world_matrix();
-  return static_cast<unsigned>(version_);
+  return static_cast<unsigned>(world_stamp_);
 }
 
 void Transform::set_local_position(glm::vec3 p) {
@@ -118,27 +111,33 @@ void Transform::set_local_scale(glm::vec3 s) {
   mark_dirty();
 }
 
-// Made again from the nearest clean transform above down to this one. Chains deeper than the
-// fixed list are rare (built on purpose) and recurse.
+// While nothing has moved since a transform was last checked, its matrix holds as it is. Else
+// the way up is walked to the first transform checked since the last move (siblings share it),
+// and the matrices below it are checked from there down, each made again only if a newer stamp
+// lies above it. Chains deeper than the fixed list are rare (built on purpose) and recurse.
 const glm::mat4& Transform::world_matrix() const {
-  if (!dirty_) return world_;
+  if (checked_ == last_stamp) return world_;
   constexpr int kShort = 48;
   const Transform* chain[kShort];
   int n = 0;
   const Transform* t = this;
-  for (; t && t->dirty_; t = t->owner_.parent_ ? &t->owner_.parent_->transform : nullptr) {
+  for (; t && t->checked_ != last_stamp; t = t->owner_.parent_ ? &t->owner_.parent_->transform : nullptr) {
     if (n == kShort) {
       t->world_matrix();
       break;
     }
     chain[n++] = t;
   }
+  std::uint64_t newest = t ? t->world_stamp_ : 0;
   const glm::mat4* above = t ? &t->world_ : nullptr;
   for (int i = n - 1; i >= 0; --i) {
     const Transform& c = *chain[i];
-    c.world_ = compose(above, c.pos_, c.rot_, c.scale_);
-    c.version_ = ++last_version;
-    c.dirty_ = false;
+    newest = std::max(newest, c.stamp_);
+    if (c.world_stamp_ != newest) {
+      c.world_ = compose(above, c.pos_, c.rot_, c.scale_);
+      c.world_stamp_ = newest;
+    }
+    c.checked_ = last_stamp;
     above = &c.world_;
   }
   return world_;

@@ -1,9 +1,9 @@
 #pragma once
 // Transform: local position, rotation and scale under an optional parent, with world-space
 // accessors. Axes follow the common authoring convention: y up, forward +z, right +x, Euler
-// angles in degrees applied z, then x, then y. World matrices are cached and made lazily: a
-// move marks the moved subtree dirty, stopping where it is dirty already, so a clean transform
-// answers at once and moving a figure again before anything reads it costs nothing.
+// angles in degrees applied z, then x, then y. World matrices are cached and recomputed lazily:
+// a move only stamps the moved transform, and a cached matrix is good while no newer stamp
+// lies on its way up to the root, so moving a figure costs nothing per bone or carried item.
 // Normalising or looking along a zero vector keeps the current value, so no NaN gets in.
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -54,7 +54,9 @@ class Transform {
 
   const glm::mat4& world_matrix() const;
   // Changes whenever this transform's world placement may have changed (physics and rendering
-  // use it to skip unchanged objects): each time the world matrix is made again.
+  // use it to skip unchanged objects). A move stamps only the moved transform, so moving a
+  // parent costs nothing per descendant; a descendant's version is the newest stamp on its way
+  // up to the root.
   unsigned version() const;
 
   GameObject& object() const { return owner_; }
@@ -67,8 +69,9 @@ class Transform {
   // What a walk up the hierarchy reads comes first, next to the owner's parent pointer (see
   // GameObject): a frame walks thousands of these and each cache line missed costs.
   GameObject& owner_;
-  mutable bool dirty_ = true;        // world_ is stale; so is every descendant's
-  mutable std::uint64_t version_ = 0;  // when world_ was last made
+  mutable std::uint64_t checked_ = ~std::uint64_t{0};      // the last stamp of all when world_ was checked
+  mutable std::uint64_t world_stamp_ = ~std::uint64_t{0};  // the newest stamp on the way up, world_ made at it
+  std::uint64_t stamp_ = 0;
   mutable glm::mat4 world_{1.0f};
   glm::vec3 pos_{0.0f};
   glm::quat rot_{1, 0, 0, 0};
