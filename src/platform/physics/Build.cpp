@@ -144,6 +144,7 @@ void Physics::build_body(Rigidbody& b) {
   e.com = weight > 0 ? com / weight : btVector3(0, 0, 0);
   std::unique_ptr<btCollisionShape> shape;
   e.compound = false;
+  e.empty = b.parts_.empty();
   if (b.parts_.empty()) {
     shape = std::make_unique<btEmptyShape>();
   } else if (b.parts_.size() == 1 && &b.parts_[0]->object() == &b.object()) {

@@ -27,6 +27,7 @@ struct Entry {
   bool trigger = false;
   bool dynamic = false;    // a body that is not kinematic
   bool compound = false;   // a body whose shape is a compound of its parts (else its one part)
+  bool empty = false;      // a body with no parts: nothing of it can touch
   btVector3 com{0, 0, 0};  // a body's centre of mass in its object's frame (unscaled, unturned)
   unsigned version = 0;    // transform version last brought in
   std::size_t slot = 0;

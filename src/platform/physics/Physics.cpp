@@ -14,6 +14,8 @@ bool Physics::Lib::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroa
   if (!a || !b) return true;
   if (!a->body && !b->body) return false;  // two static colliders never report
   if (a->body == b->body) return false;    // parts of one body
+  // A pair with a body of no parts would only carry an empty contact each step.
+  if (a->empty || b->empty) return false;
   if (!a->trigger && !b->trigger && !a->dynamic && !b->dynamic) return false;
   return physics->layers_collide(a->layer, b->layer);
 }
