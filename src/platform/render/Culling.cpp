@@ -34,15 +34,8 @@ bool ViewPlanes::sees_swept(glm::vec3 c, float r, glm::vec3 dir) const {
   return true;
 }
 
-bool sphere_in_view(const glm::mat4& vp, glm::vec3 c, float r) { return ViewPlanes(vp).sees(c, r); }
-
-bool swept_sphere_in_view(const glm::mat4& vp, glm::vec3 c, float r, glm::vec3 dir) {
-  return ViewPlanes(vp).sees_swept(c, r, dir);
-}
-
-glm::vec4 bounding_sphere(const MeshRenderer& r) { return bounding_sphere(r, r.transform().version()); }
-
-glm::vec4 bounding_sphere(const MeshRenderer& r, unsigned version) {
+glm::vec4 bounding_sphere(const MeshRenderer& r) {
+  const unsigned version = r.transform().version();
   const MeshData& d = *r.mesh_data();
   MeshRenderer::Bounds& b = r.bounds_;
   if (b.valid && b.version == version && b.mesh == &d && b.mesh_version == d.version) return b.sphere;

@@ -64,24 +64,19 @@ void collect_runs(Renderer& r, Device& dev, const std::vector<MeshRenderer*>& li
 class ViewPlanes {
  public:
   explicit ViewPlanes(const glm::mat4& view_projection);
+  // Whether a sphere reaches into the volume.
   bool sees(glm::vec3 center, float radius) const;
-  // See swept_sphere_in_view.
+  // Whether a sphere moving along `dir` from where it is could enter the volume: a caster whose
+  // shadow may fall into view.
   bool sees_swept(glm::vec3 center, float radius, glm::vec3 dir) const;
 
  private:
   glm::vec4 planes_[6];
 };
 
-// Whether a sphere reaches into the volume a view-projection matrix sees.
-bool sphere_in_view(const glm::mat4& view_projection, glm::vec3 center, float radius);
-// Whether a sphere moving along `dir` from where it is could enter the volume: a caster whose
-// shadow may fall into view.
-bool swept_sphere_in_view(const glm::mat4& view_projection, glm::vec3 center, float radius, glm::vec3 dir);
 // A renderer's mesh bounds in world space, as a sphere (centre, radius); it must have a mesh.
 // Worked out again only when the transform or the mesh changed.
 glm::vec4 bounding_sphere(const MeshRenderer& r);
-// The same with the transform's version already at hand.
-glm::vec4 bounding_sphere(const MeshRenderer& r, unsigned version);
 
 // The light's matrix for a shadow map that covers the camera's view out to `distance`,
 // steadied to whole texels so shadows do not shimmer as the camera moves.

@@ -120,10 +120,8 @@ void Renderer::draw_shadow(Frame& f) {
   const ViewPlanes light_view(f.light_view_projection), shadowed(f.shadow_view);
   std::vector<MeshRenderer*> casters;
   for (MeshRenderer* r : meshes.items())
-    if (r->cast_shadows && r->mesh_data() && r->active_and_enabled()) {
-      unsigned version = r->transform().version();
-      if (under_canvas(*r)) continue;
-      glm::vec4 s = bounding_sphere(*r, version);
+    if (r->cast_shadows && r->mesh_data() && r->active_and_enabled() && !under_canvas(*r)) {
+      glm::vec4 s = bounding_sphere(*r);
       if (light_view.sees(glm::vec3(s), s.w) && shadowed.sees_swept(glm::vec3(s), s.w, light_dir)) casters.push_back(r);
     }
   f.instances.clear();

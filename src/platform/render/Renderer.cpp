@@ -183,7 +183,6 @@ void Renderer::cull(Camera& cam, Frame& f) {
   for (MeshRenderer* r : meshes.items()) {
     bool in = false;
     bool on = r->active_and_enabled();
-    unsigned version = on ? r->transform().version() : 0;
     if (on && under_canvas(*r)) {
       for (const GameObject* o = &r->object(); o; o = o->parent())
         if (const RectTransform* rt = o->find<RectTransform>()) {
@@ -196,7 +195,7 @@ void Renderer::cull(Camera& cam, Frame& f) {
         r->failed_ = !r->data_;
       }
       if (r->data_) {
-        glm::vec4 s = bounding_sphere(*r, version);
+        glm::vec4 s = bounding_sphere(*r);
         in = view.sees(glm::vec3(s), s.w);
       }
     }

@@ -45,7 +45,7 @@ class MeshRenderer : public Behaviour {
 
  private:
   friend class Renderer;
-  friend glm::vec4 bounding_sphere(const MeshRenderer& r, unsigned version);
+  friend glm::vec4 bounding_sphere(const MeshRenderer& r);
   std::string mesh_ = "box";
   std::shared_ptr<MeshData> data_;
   bool failed_ = false;
