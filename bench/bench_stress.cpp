@@ -1,7 +1,9 @@
 // The stress scene (bench/scenes/make_stress.py) played by the real program headless: 100 armed
 // fighters of both teams shooting each other, 20 working stations, and 1,000 items, half carried
-// on the fighters' backs and half flying to them, at 1x, 4x and 16x the fighters and items. The
-// target is 3 ms a frame at 1x; the larger scenes show how the cost grows with the work.
+// on the fighters' backs and half flying to them, at 1x, 4x and 16x the fighters and items. A
+// hit knocks the stack off a fighter's back, as in the game: those items are thrown, land and
+// are flown back at the next round. The target is 3 ms a frame at 1x; the larger scenes show
+// how the cost grows with the work.
 // Every scale measures the same frames (one round of flights) on one scene kept across the
 // repetitions, so the figures compare like with like and a repetition does not reload 176k
 // objects.
@@ -16,6 +18,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -55,7 +58,14 @@ struct Stress {
   eng::GameObject* tmpl = nullptr;
   std::vector<eng::Ref<game::Unit>> fighters;
   std::vector<eng::Ref<game::Pallet>> pallets;
+  std::vector<std::vector<eng::Ref<game::Stack_Trash>>> loads;  // each fighter's items
   int in_round = 0;
+  // What each phase of the measured frames took, summed.
+  static constexpr std::array<const char*, 11> kPhases = {"input",    "timers",     "physics",     "update",
+                                                          "routines", "animation",  "late_update", "end_of_frame",
+                                                          "destroy",  "navigation", "render"};
+  std::array<double, kPhases.size()> phase_ms{};
+  long measured = 0;
 
   eng::World& w() { return app->world(); }
 
@@ -88,13 +98,19 @@ struct Stress {
       error = "the stress scene lacks its trash template, fighters or pallets";
       return false;
     }
-    for (auto& u : fighters) {
-      for (int k = 0; k < kCarried; ++k) {
-        game::Stack_Trash& t = spawn(u->transform().position());
-        u->_stack_S.emplace_back(&t);
-        u->fn_Stack_Plus(&t);
+    loads.resize(fighters.size());
+    for (std::size_t i = 0; i < fighters.size(); ++i) {
+      game::Unit& u = *fighters[i];
+      for (int k = 0; k < kItemsPerFighter; ++k) {
+        game::Stack_Trash& t = spawn(u.transform().position() + glm::vec3(1, 0.5f, 1));
+        loads[i].emplace_back(&t);
+        if (k < kCarried) {
+          u._stack_S.emplace_back(&t);
+          u.fn_Stack_Plus(&t);
+        } else {
+          t.start_routine(t.ie_Magnit(&u));
+        }
       }
-      fly(*u, kItemsPerFighter - kCarried);
     }
     // Lets the fight start: the first shots are in the air before anything is measured.
     for (int f = 0; f < 60; ++f) app->frame(opts.dt);
@@ -109,17 +125,13 @@ struct Stress {
   game::Stack_Trash& spawn(glm::vec3 at) {
     return *w().clone(*tmpl, at, glm::quat(1, 0, 0, 0), &game::GAME::_->object())->find<game::Stack_Trash>();
   }
-  void fly(game::Unit& u, int n) {
-    for (int k = 0; k < n; ++k) {
-      game::Stack_Trash& t = spawn(u.transform().position() + glm::vec3(1, 0.5f, 1));
-      t.start_routine(t.ie_Magnit(&u));
-    }
-  }
-  // Lands the last round's flights, takes their items back off the backs and flies them again,
-  // and drops trash on every pallet so the factories keep working.
+  // Lands the last round's flights, takes their items back off the backs and flies them again
+  // (with those a hit knocked off, from where they lie), and drops trash on every pallet so the
+  // factories keep working.
   void new_round() {
     for (int f = 0; f < 4; ++f) app->frame(opts.dt);
-    for (auto& u : fighters) {
+    for (std::size_t i = 0; i < fighters.size(); ++i) {
+      game::Unit* u = fighters[i].get();
       if (!u) continue;
       while (static_cast<int>(u->_stack_S.size()) > kCarried) {
         eng::Ref<game::Stack> s = u->_stack_S.back();
@@ -127,9 +139,11 @@ struct Stress {
         if (auto* t = dynamic_cast<game::Stack_Trash*>(s.get())) {
           t->object().set_parent(&game::GAME::_->object(), false);
           t->object().transform.set_position(u->transform().position() + glm::vec3(1, 0.5f, 1));
-          t->start_routine(t->ie_Magnit(u.get()));
+          t->start_routine(t->ie_Magnit(u));
         }
       }
+      for (auto& t : loads[i])
+        if (t && t->_corr_Magnit == 0 && t->object().parent() == nullptr) t->start_routine(t->ie_Magnit(u));
     }
     for (auto& p : pallets)
       if (p) {
@@ -140,7 +154,10 @@ struct Stress {
   // One measured frame; between rounds the untimed refill.
   template <class Timing>
   void frame(Timing& state) {
+    for (std::size_t i = 0; i < kPhases.size(); ++i) phase_ms[i] -= app->phase_total_ms(kPhases[i]);
     app->frame(opts.dt);
+    for (std::size_t i = 0; i < kPhases.size(); ++i) phase_ms[i] += app->phase_total_ms(kPhases[i]);
+    ++measured;
     if (++in_round < kMeasuredPerRound) return;
     state.PauseTiming();
     new_round();
@@ -198,9 +215,11 @@ void BM_StressFrame(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(s.items());
   state.counters["projectiles"] = frames >= 16 ? static_cast<double>(shots) / static_cast<double>(frames / 16) : 0;
   state.counters["objects"] = static_cast<double>(s.w().object_count());
-  // Where the frame goes, to read how each part grows with the scale.
-  for (const char* phase : {"physics", "update", "routines", "animation", "late_update", "render"})
-    state.counters[std::string("ms_") + phase] = s.app->phase_median_ms(phase);
+  // Where the frame goes, to read how each part grows with the scale: the mean of each phase
+  // over the measured frames (a median would hide that one frame in six takes no physics step).
+  for (std::size_t i = 0; i < s.kPhases.size(); ++i)
+    if (s.measured > 0)
+      state.counters[std::string("ms_") + s.kPhases[i]] = s.phase_ms[i] / static_cast<double>(s.measured);
 }
 BENCHMARK(BM_StressFrame)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredPerRound);
 

@@ -39,8 +39,14 @@ eng::Ref<Stack_Trash> fn_Carrier_Load(eng::Behaviour& carrier, const eng::Ref<St
   eng::GameObject* o =
       carrier.world().clone(prefab->object(), me.position() + glm::vec3(0, 1, 0), me.rotation(), holder);
   o->transform.set_local_position({0, 0, 0});
-  if (eng::Collider* c = o->find<eng::Collider>()) c->set_enabled(false);
-  return o->find<Stack_Trash>();
+  // Every collider of the load goes off, not only the first: a trash item's magnet sphere comes
+  // after its own box, and left on it would let a passing magnet pull the item off the carrier.
+  Stack_Trash* item = o->find<Stack_Trash>();
+  if (item)
+    item->fn_On_Collider_S(false);
+  else if (eng::Collider* c = o->find<eng::Collider>())
+    c->set_enabled(false);
+  return item;
 }
 
 void Drone::start() {

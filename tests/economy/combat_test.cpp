@@ -183,6 +183,13 @@ TEST(Hit, AHitTakesHealthFlashesAndDropsWhatTheCharacterCarries) {
   EXPECT_EQ(item->object().parent(), nullptr);
   s.seconds(0.15f);
   EXPECT_EQ(mid._corr_Color, 0) << "the flash lasts 0.1 s";
+  // The dropped item comes down on the floor and stays there, where a magnet can find it again.
+  s.seconds(3);
+  float lying = item->object().transform.position().y;
+  EXPECT_GT(lying, 0.0f);
+  EXPECT_LT(lying, 0.5f);
+  s.seconds(1);
+  EXPECT_NEAR(item->object().transform.position().y, lying, 0.01f);
 }
 
 TEST(Death, AVolleyLandingInOneStepKillsOnceAndDropsTheLootOnce) {

@@ -152,9 +152,9 @@ void App::feed_script() {
   }
 }
 
-double App::phase_median_ms(const char* name) const {
+double App::phase_total_ms(const char* name) const {
   for (const Phase& p : phases_)
-    if (std::string_view(p.name) == name) return p.ms.median();
+    if (std::string_view(p.name) == name) return p.ms.total();
   return 0;
 }
 

@@ -14,10 +14,12 @@ class Timings {
  public:
   void add(double ms) {
     ++count_;
+    total_ += ms;
     if (ms > max_) max_ = ms;
     ++buckets_[bucket(ms)];
   }
   std::uint64_t count() const { return count_; }
+  double total() const { return total_; }
   double max() const { return count_ ? max_ : 0; }
   // The value below which the fraction q of the times fall (the nearest rank from below).
   double quantile(double q) const {
@@ -49,6 +51,7 @@ class Timings {
 
   std::array<std::uint32_t, kBuckets> buckets_{};
   std::uint64_t count_ = 0;
+  double total_ = 0;
   double max_ = 0;
 };
 

@@ -189,7 +189,10 @@ void Physics::build_body(Rigidbody& b) {
   e.version = t.version();
   b.prev_pos_ = b.cur_pos_ = t.position();
   b.prev_rot_ = b.cur_rot_ = t.rotation();
-  lib_->world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  // A kinematic body with nothing to touch and no joint has no part in a step: out of the
+  // library world it costs no box update or pair search each time its carrier moves it.
+  if (!b.kinematic_ || !e.empty || has_joint(b))
+    lib_->world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   b.apply_settings();
   rb->forceActivationState(b.kinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
   rb->setDeactivationTime(0);
@@ -198,6 +201,12 @@ void Physics::build_body(Rigidbody& b) {
     rb->applyTorque(bt(b.pending_torque_));
   }
   b.pending_force_ = b.pending_torque_ = glm::vec3(0);
+}
+
+bool Physics::has_joint(const Rigidbody& b) const {
+  for (const HingeJoint* j : joints_)
+    if (&j->object() == &b.object() || j->connected_body.get() == &b) return true;
+  return false;
 }
 
 void Physics::build_joint(HingeJoint& j) {
@@ -209,6 +218,10 @@ void Physics::build_joint(HingeJoint& j) {
   }
   Rigidbody* other = j.connected_body.get();
   if (other && !other->simulated()) return;  // waits until it joins
+  // A body kept out of the library world for having nothing to touch joins it now.
+  for (Rigidbody* r : {a, other})
+    if (r && !r->rb()->getBroadphaseHandle())
+      lib_->world.addRigidBody(r->rb(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   glm::vec3 axis = safe_normalize(j.axis);
   if (axis == glm::vec3(0)) {
     if (!j.complained_) complain(j, "axis is zero");

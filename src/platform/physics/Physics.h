@@ -107,6 +107,7 @@ class Physics : public Module {
   void build_body(Rigidbody& b);
   void build_standalone(Collider& c, Rigidbody* attached);
   void build_joint(HingeJoint& j);
+  bool has_joint(const Rigidbody& b) const;
   void drop_joints_of(Rigidbody& b);
   void drop_entry(Entry*& e);
   Entry* new_entry();

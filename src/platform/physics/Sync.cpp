@@ -12,7 +12,7 @@ void Physics::sync_transforms() {
 
 void Physics::teleport(Rigidbody& b) {
   auto* rb = b.rb();
-  if (!rb || !rb->getBroadphaseHandle()) return;
+  if (!rb) return;
   const Transform& t = b.object().transform;
   // The world rotation is a walk up the parents: taken once for the pose and the interpolation.
   glm::vec3 pos = t.position();
@@ -25,7 +25,7 @@ void Physics::teleport(Rigidbody& b) {
     rb->setInterpolationWorldTransform(pose);
     rb->activate(true);
   }
-  lib_->world.updateSingleAabb(rb);
+  if (rb->getBroadphaseHandle()) lib_->world.updateSingleAabb(rb);
   b.prev_pos_ = b.cur_pos_ = pos;
   b.prev_rot_ = b.cur_rot_ = rot;
   // Parts on the body's own object keep their offsets; those on children are checked in sync_in.
