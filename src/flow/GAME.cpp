@@ -34,8 +34,11 @@ void GAME::awake() {
     world().physics->ignore_layers(11, 11);
     world().physics->ignore_layers(22, 22);
     // Banknotes (layer 31) settle on the floor untouched by walkers and shots, and a note lying
-    // kinematic in front of a printer never pushes the hero.
+    // kinematic in front of a printer never pushes the hero. Loose items (layer 30: trash and
+    // jewels) do the same and pass through each other too: a knocked-off stack lands in a heap
+    // without a pile of contacts to solve.
     for (int b : {8, 9, 10, 11}) world().physics->ignore_layers(31, b);
+    for (int b : {8, 9, 10, 11, 30}) world().physics->ignore_layers(30, b);
     // Projectiles (layer _klan + 8) leave their own team's characters (_klan + 10) and each
     // other alone: a volley starts inside its shooter, all from one point.
     for (int a : {8, 9}) {

@@ -6,6 +6,7 @@
 
 #include "platform/app/Options.h"
 #include "platform/app/Window.h"
+#include "platform/core/Prefetch.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Device.h"
@@ -180,7 +181,13 @@ void Renderer::cull(Camera& cam, Frame& f) {
   reparents_seen_ = world_.reparents;
   const ViewPlanes view(f.view_projection);
   std::vector<std::pair<Ref<GameObject>, bool>> changed;
-  for (MeshRenderer* r : meshes.items()) {
+  const std::vector<MeshRenderer*>& list = meshes.items();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    // Renderers lie scattered over the heap: ask for the ones ahead early, the renderer first
+    // and its object once the renderer has arrived.
+    if (i + 16 < list.size()) prefetch(list[i + 16], sizeof(MeshRenderer));
+    if (i + 8 < list.size()) prefetch(&list[i + 8]->object(), sizeof(GameObject));
+    MeshRenderer* r = list[i];
     bool in = false;
     bool on = r->active_and_enabled();
     if (on && under_canvas(*r)) {
