@@ -1,9 +1,9 @@
 // The stress scene (bench/scenes/make_stress.py) played by the real program headless: 100 armed
-// fighters of both teams shooting each other, 20 working stations, and 1,000 items, half carried
-// on the fighters' backs and half flying to them, at 1x, 4x and 16x the fighters and items. A
-// hit knocks the stack off a fighter's back, as in the game: those items are thrown, land and
-// are flown back at the next round. The target is 3 ms a frame at 1x; the larger scenes show
-// how the cost grows with the work.
+// characters of both teams, 24 of them shooting each other (about 50 projectiles in the air),
+// 20 working stations, and 1,000 items, half carried on the other 76 characters' backs and half
+// flying to them, at 1x, 4x and 16x everything. The carriers stand out of the fight, since a hit
+// knocks the stack off a back; an item knocked off all the same is flown back at the next round.
+// The target is 3 ms a frame at 1x; the larger scenes show how the cost grows with the work.
 // Every scale measures the same frames (one round of flights) on one scene kept across the
 // repetitions, so the figures compare like with like and a repetition does not reload 176k
 // objects.
@@ -39,8 +39,7 @@
 namespace {
 
 constexpr double kTargetMs = 3.0;
-constexpr int kItemsPerFighter = 10;  // 1,000 items for 100 fighters: half carried, half flying
-constexpr int kCarried = kItemsPerFighter / 2;
+constexpr int kItems = 1000;  // at 1x, over the carriers: half carried, half flying
 constexpr int kPallets = 4;
 // A trash flight takes 30 frames; every measured frame stays inside one round of flights.
 constexpr int kMeasuredPerRound = 28;
@@ -56,9 +55,11 @@ struct Stress {
   eng::Options opts;
   std::unique_ptr<eng::App> app;
   eng::GameObject* tmpl = nullptr;
-  std::vector<eng::Ref<game::Unit>> fighters;
+  std::vector<eng::Ref<game::Unit>> fighters;  // every character of both teams
+  std::vector<eng::Ref<game::Unit>> carriers;  // those out of the fight, named C...
+  std::vector<int> carried;                    // how many items each carrier keeps on its back
   std::vector<eng::Ref<game::Pallet>> pallets;
-  std::vector<std::vector<eng::Ref<game::Stack_Trash>>> loads;  // each fighter's items
+  std::vector<std::vector<eng::Ref<game::Stack_Trash>>> loads;  // each carrier's items
   int in_round = 0;
   // What each phase of the measured frames took, summed.
   static constexpr std::array<const char*, 11> kPhases = {"input",    "timers",     "physics",     "update",
@@ -90,21 +91,27 @@ struct Stress {
     if (game::PROTO::_ && game::PROTO::_->_ui_Help) game::PROTO::_->_ui_Help->set_active(false);
     tmpl = w().find_path("Templates/Trash");
     for (eng::GameObject* o : w().all_objects())
-      if (auto* u = o->find<game::Unit>(); u && !o->find<game::HERO>() && u->_klan >= 0) fighters.emplace_back(u);
+      if (auto* u = o->find<game::Unit>(); u && !o->find<game::HERO>() && u->_klan >= 0) {
+        fighters.emplace_back(u);
+        if (o->name.starts_with("C")) carriers.emplace_back(u);
+      }
     for (int i = 1; i <= kPallets; ++i)
       if (auto* p = w().find_path("LEVEL/Room 1/Factory " + std::to_string(i) + "/Pallet"))
         pallets.emplace_back(p->find<game::Pallet>());
-    if (!tmpl || fighters.empty() || static_cast<int>(pallets.size()) != kPallets) {
-      error = "the stress scene lacks its trash template, fighters or pallets";
+    if (!tmpl || carriers.empty() || static_cast<int>(pallets.size()) != kPallets) {
+      error = "the stress scene lacks its trash template, carriers or pallets";
       return false;
     }
-    loads.resize(fighters.size());
-    for (std::size_t i = 0; i < fighters.size(); ++i) {
-      game::Unit& u = *fighters[i];
-      for (int k = 0; k < kItemsPerFighter; ++k) {
+    const int n = static_cast<int>(carriers.size()), items = kItems * scale;
+    loads.resize(carriers.size());
+    for (int i = 0; i < n; ++i) {
+      game::Unit& u = *carriers[i];
+      int load = items / n + (i < items % n ? 1 : 0);
+      carried.push_back(load / 2);
+      for (int k = 0; k < load; ++k) {
         game::Stack_Trash& t = spawn(u.transform().position() + glm::vec3(1, 0.5f, 1));
         loads[i].emplace_back(&t);
-        if (k < kCarried) {
+        if (k < carried.back()) {
           u._stack_S.emplace_back(&t);
           u.fn_Stack_Plus(&t);
         } else {
@@ -130,10 +137,10 @@ struct Stress {
   // factories keep working.
   void new_round() {
     for (int f = 0; f < 4; ++f) app->frame(opts.dt);
-    for (std::size_t i = 0; i < fighters.size(); ++i) {
-      game::Unit* u = fighters[i].get();
+    for (std::size_t i = 0; i < carriers.size(); ++i) {
+      game::Unit* u = carriers[i].get();
       if (!u) continue;
-      while (static_cast<int>(u->_stack_S.size()) > kCarried) {
+      while (static_cast<int>(u->_stack_S.size()) > carried[i]) {
         eng::Ref<game::Stack> s = u->_stack_S.back();
         u->_stack_S.pop_back();
         if (auto* t = dynamic_cast<game::Stack_Trash*>(s.get())) {

@@ -1,12 +1,14 @@
 """Writes the stress scenes the stress benchmark plays: stress_1.json, stress_4.json and
 stress_16.json. Run from the repository root: python3 bench/scenes/make_stress.py.
 
-At 1x: 100 armed fighters, half of team 0 (Thief) and half of team 1 (Enemy), standing in facing
-pairs inside their weapons' reach so they keep shooting (they are given a great deal of health so
-the fight lasts); 20 working stations (8 mines, 4 factories with their pallets, 4 printers) in a
-row of their own. The benchmark adds the 1,000 carried and flying items at run time. At 4x and
-16x the fighters are multiplied and the field grows with them, so the density (and so the work
-per fighter) stays the same: only the count changes.
+At 1x: 100 armed characters, half of team 0 (Thief) and half of team 1 (Enemy). 24 of them are
+shooters standing in facing pairs inside their weapons' reach, so they keep about 50 projectiles
+in the air (they are given a great deal of health so the fight lasts); the other 76 are
+carriers, each team's in a block of its own out of every weapon's reach, for the 1,000 carried
+and flying items the benchmark adds at run time (a hit knocks a stack off, so the carriers stay
+out of the fight). 20 working stations (8 mines, 4 factories with their pallets, 4 printers)
+stand in a row of their own. At 4x and 16x everything is multiplied and the field grows with it,
+so the density (and so the work per character) stays the same: only the count changes.
 """
 import json
 import math
@@ -22,9 +24,11 @@ import printer  # noqa: E402
 from levelkit import obj  # noqa: E402
 
 HERE = Path(__file__).parent
-FIGHTERS = 100  # at 1x, both teams together
+SHOOTER_PAIRS = 12  # at 1x: 24 shooters, about 50 projectiles in the air
+CARRIERS = 38  # at 1x, of each team
 PAIR_GAP = 4.0  # metres between the two fighters of a pair: inside both weapons' reach
-SPACING = 3.0  # metres between neighbouring pairs
+SPACING = 3.0  # metres between neighbouring pairs and carriers
+OUT_OF_REACH = 30.0  # metres between the blocks: past the longest weapon's reach (14)
 HP = 1000000
 THEME = {"title": "STRESS", "money": 0, "factory": [1, 0.45, 0.3, 1], "sky": [0.55, 0.8, 0.96, 1]}
 
@@ -35,17 +39,26 @@ def fighter(template, name, p, klan):
             "components": [unit]}
 
 
+def grid(n, row_gap):
+    cols = max(1, int(math.sqrt(n)))
+    spots = [((i % cols) * SPACING, (i // cols) * row_gap) for i in range(n)]
+    return spots, cols * SPACING, math.ceil(n / cols) * row_gap
+
+
 def fighters(scale):
-    pairs = FIGHTERS * scale // 2
-    cols = max(1, int(math.sqrt(pairs)))
+    """The shooters' pairs (A/B), then each team's carriers (CA/CB) further along z."""
     out = []
-    for i in range(pairs):
-        x = (i % cols) * SPACING
-        z = (i // cols) * (PAIR_GAP + SPACING)
+    spots, width, depth = grid(SHOOTER_PAIRS * scale, PAIR_GAP + SPACING)
+    for i, (x, z) in enumerate(spots):
         out.append(fighter("Thief", f"A{i}", (x, 0, z), 0))
         out.append(fighter("Enemy", f"B{i}", (x, 0, z + PAIR_GAP), 1))
-    width = cols * SPACING
-    depth = math.ceil(pairs / cols) * (PAIR_GAP + SPACING)
+    for team, (template, prefix) in enumerate((("Thief", "CA"), ("Enemy", "CB"))):
+        spots, w, d = grid(CARRIERS * scale, SPACING)
+        z0 = depth + OUT_OF_REACH
+        for i, (x, z) in enumerate(spots):
+            out.append(fighter(template, f"{prefix}{i}", (x, 0, z0 + z), team))
+        width = max(width, w)
+        depth = z0 + d
     return out, width, depth
 
 

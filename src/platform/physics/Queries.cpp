@@ -236,9 +236,16 @@ std::vector<Collider*> Physics::overlap_capsule(glm::vec3 p0, glm::vec3 p1, floa
       capsule_ends(cap, pose, c0, c1);
       btScalar sum = r + cap.getRadius();
       hit = segments_distance2(a, b, c0, c1) <= sum * sum;
-    } else if (s.getShapeType() == BOX_SHAPE_PROXYTYPE &&
-               segment_in_core(a, b, static_cast<const btBoxShape&>(s), pose)) {
-      hit = true;
+    } else if (s.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      // Boxes whose bounding sphere the capsule misses are most of what the broadphase hands
+      // over; the exact test is left for the rest.
+      auto& box = static_cast<const btBoxShape&>(s);
+      btScalar reach = r + box.getHalfExtentsWithMargin().length();
+      btVector3 c = pose.getOrigin();
+      if ((c - closest_on_segment(c, a, b)).length2() > reach * reach)
+        hit = false;
+      else
+        hit = segment_in_core(a, b, box, pose) || touches(lib_->world, query, s, pose, e);
     } else {
       hit = touches(lib_->world, query, s, pose, e);
     }
