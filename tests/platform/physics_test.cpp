@@ -97,6 +97,33 @@ TEST(PhysicsBodies, ZeroSizedCollidersStillCollide) {
   }
 }
 
+// A carried item: kinematic, its collider off while a script moves it, then let go.
+TEST(PhysicsBodies, ACarriedBodyWithItsColliderOffFollowsItsTransformAndLandsWhereLetGo) {
+  test::Harness h(std::string(R"({"objects": [)") + kGround + R"(,
+    {"name": "Item", "position": [0, 2, 0], "components": [{"type": "BoxCollider"},
+      {"type": "Rigidbody", "is_kinematic": true}, {"type": "Mover", "_v": [2, 0, 0]}, {"type": "Recorder"}]}]})",
+                  register_test_types);
+  ASSERT_TRUE(h.ok) << h.log();
+  GameObject& item = *h.find("Item");
+  auto& body = *item.find<Rigidbody>();
+  auto& box = *item.find<BoxCollider>();
+  box.set_enabled(false);
+  h.frames(30);
+  glm::vec3 at = item.transform.position();
+  EXPECT_GT(at.x, 0.5f) << "carried along";
+  EXPECT_LT(glm::distance(body.position(), at), 1e-4f) << "the body is where its transform is";
+
+  item.find<Mover>()->set_enabled(false);
+  box.set_enabled(true);
+  auto found = h.w().physics->overlap_sphere(at, 0.1f);
+  EXPECT_NE(std::find(found.begin(), found.end(), &box), found.end()) << "found at once where it was let go";
+  body.set_kinematic(false);
+  h.frames(120);
+  EXPECT_NEAR(item.transform.position().y, 0.5f, 0.06f);
+  EXPECT_NEAR(item.transform.position().x, at.x, 0.1f);
+  EXPECT_EQ(rec(h, "Item").count("ce:Ground"), 1);
+}
+
 TEST(PhysicsBodies, CollisionCallsCarryTheOtherSideNormalAndImpactSpeed) {
   // The same ball as a body's own shape and as a part on a child (a compound), resting 4 s.
   const char* layouts[] = {

@@ -192,7 +192,9 @@ void Physics::build_body(Rigidbody& b) {
   // A kinematic body with nothing to touch and no joint has no part in a step: out of the
   // library world it costs no box update or pair search each time its carrier moves it.
   if (!b.kinematic_ || !e.empty || has_joint(b))
-    lib_->world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    join(b);
+  else
+    leave(b);
   b.apply_settings();
   rb->forceActivationState(b.kinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
   rb->setDeactivationTime(0);
@@ -201,6 +203,25 @@ void Physics::build_body(Rigidbody& b) {
     rb->applyTorque(bt(b.pending_torque_));
   }
   b.pending_force_ = b.pending_torque_ = glm::vec3(0);
+}
+
+void Physics::join(Rigidbody& b) {
+  btRigidBody* rb = b.rb();
+  if (!rb->getBroadphaseHandle())
+    lib_->world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  if (b.stepping_index_ != SIZE_MAX) return;
+  b.stepping_index_ = stepping_.size();
+  stepping_.push_back(&b);
+}
+
+void Physics::leave(Rigidbody& b) {
+  if (btRigidBody* rb = b.rb(); rb && rb->getBroadphaseHandle()) lib_->world.removeRigidBody(rb);
+  std::size_t i = b.stepping_index_;
+  if (i == SIZE_MAX) return;
+  stepping_[i] = stepping_.back();
+  stepping_[i]->stepping_index_ = i;
+  stepping_.pop_back();
+  b.stepping_index_ = SIZE_MAX;
 }
 
 bool Physics::has_joint(const Rigidbody& b) const {
@@ -220,8 +241,7 @@ void Physics::build_joint(HingeJoint& j) {
   if (other && !other->simulated()) return;  // waits until it joins
   // A body kept out of the library world for having nothing to touch joins it now.
   for (Rigidbody* r : {a, other})
-    if (r && !r->rb()->getBroadphaseHandle())
-      lib_->world.addRigidBody(r->rb(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (r) join(*r);
   glm::vec3 axis = safe_normalize(j.axis);
   if (axis == glm::vec3(0)) {
     if (!j.complained_) complain(j, "axis is zero");

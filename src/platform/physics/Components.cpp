@@ -235,14 +235,16 @@ void Rigidbody::set_angular_velocity(glm::vec3 w) {
   }
 }
 
+// A body out of the library world is where its transform is.
 glm::vec3 Rigidbody::position() const {
   btRigidBody* b = rb();
-  return b ? gl(object_frame(*entry_, b->getWorldTransform()).getOrigin()) : transform().position();
+  return b && b->getBroadphaseHandle() ? gl(object_frame(*entry_, b->getWorldTransform()).getOrigin())
+                                       : transform().position();
 }
 
 glm::quat Rigidbody::rotation() const {
   btRigidBody* b = rb();
-  return b ? gl(b->getWorldTransform().getRotation()) : transform().rotation();
+  return b && b->getBroadphaseHandle() ? gl(b->getWorldTransform().getRotation()) : transform().rotation();
 }
 
 void Rigidbody::set_position(glm::vec3 p) {

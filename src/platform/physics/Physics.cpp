@@ -41,7 +41,8 @@ Physics::~Physics() {
   for (HingeJoint* j : joints_) j->hinge_ = nullptr, j->registered_ = false;
   for (Collider* c : colliders_)
     c->registered_ = false, c->entry_ = nullptr, c->owner_ = nullptr, c->attached_ = nullptr;
-  for (Rigidbody* b : bodies_) b->entry_ = nullptr, b->parts_.clear(), b->riders_.clear();
+  for (Rigidbody* b : bodies_)
+    b->entry_ = nullptr, b->stepping_index_ = SIZE_MAX, b->parts_.clear(), b->riders_.clear();
   for (auto& e : entries_)
     if (e->object && e->object->getBroadphaseHandle()) lib_->world.removeCollisionObject(e->object.get());
   if (linked && world_.physics == this) world_.physics = nullptr;
@@ -176,6 +177,7 @@ void Physics::add(Rigidbody& b) {
 void Physics::remove(Rigidbody& b) {
   if (!b.entry_) return;
   drop_joints_of(b);
+  leave(b);
   if (btRigidBody* rb = b.rb(); rb && rb->getBroadphaseHandle()) {
     b.velocity_ = gl(rb->getLinearVelocity());
     b.angular_velocity_ = glm::degrees(gl(rb->getAngularVelocity()));

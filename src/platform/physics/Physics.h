@@ -132,6 +132,10 @@ class Physics : public Module {
   std::uint32_t collide_[kLayerCount];
   std::vector<std::unique_ptr<Entry>> entries_;
   std::vector<Rigidbody*> bodies_;
+  // The bodies in the library world: the sync walks these, not the carried items kept out.
+  std::vector<Rigidbody*> stepping_;
+  void join(Rigidbody& b);
+  void leave(Rigidbody& b);
   std::vector<Collider*> colliders_;
   std::vector<HingeJoint*> joints_;
   std::vector<Collider*> dirty_colliders_;

@@ -103,6 +103,7 @@ class Rigidbody : public Component {
   Entry* entry_ = nullptr;
   bool dirty_ = false;
   std::size_t index_ = 0;                     // place in the service's list
+  std::size_t stepping_index_ = SIZE_MAX;     // place in its list of bodies in the library world
   std::vector<Collider*> parts_;              // compound children, in child order
   std::vector<Collider*> riders_;             // standing-alone colliders (triggers) it carries
   glm::vec3 step_velocity_{0.0f};             // velocity as the current step began

@@ -52,10 +52,11 @@ void Physics::sync_in() {
     e.layer = layer;
     if (auto* proxy = e.object->getBroadphaseHandle()) cache->cleanProxyFromPairs(proxy, &lib_->dispatcher);
   };
-  for (Rigidbody* b : bodies_) {
+  // A body kept out of the library world (kinematic, nothing to touch) has no part in the step;
+  // it takes its pose from the transform when it joins again.
+  for (Rigidbody* b : stepping_) {
     Entry& e = *b->entry_;
     auto* rb = static_cast<btRigidBody*>(e.object.get());
-    if (!rb) continue;
     if (b->object().transform.version() != e.version) teleport(*b);
     relayer(e, b->object().layer());
     auto* compound = e.compound ? static_cast<btCompoundShape*>(e.shape.get()) : nullptr;
@@ -97,8 +98,7 @@ void Physics::sync_in() {
 void Physics::sync_out() {
   const Time& time = world_.time;
   float alpha = std::clamp(static_cast<float>((time.time - time.fixed_time) / Time::kFixedStep), 0.0f, 1.0f);
-  for (Rigidbody* b : bodies_) {
-    // The flag on the component itself: most bodies are carried, and their entries stay cold.
+  for (Rigidbody* b : stepping_) {
     if (b->kinematic_) continue;
     Entry& e = *b->entry_;
     if (!e.dynamic) continue;
