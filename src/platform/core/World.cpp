@@ -150,7 +150,7 @@ GameObject* World::clone(const GameObject& source, glm::vec3 position, glm::quat
 void World::destroy(GameObject* o, float delay) {
   if (!o || o->doomed_) return;
   if (delay > 0) {
-    timers_.push_back({time.time + delay, Ref<GameObject>(o), {}, {}});
+    add_timer({time.time + delay, Ref<GameObject>(o), {}, {}});
     return;
   }
   o->doomed_ = true;
@@ -245,24 +245,35 @@ void World::invoke(Behaviour* b, std::string_view method, float delay) {
     log.line("invoke: " + b->type_name() + " on " + b->object().path() + " has no operation " + std::string(method));
     return;
   }
-  timers_.push_back({time.time + delay, {}, Ref<Behaviour>(b), it->second});
+  add_timer({time.time + delay, {}, Ref<Behaviour>(b), it->second});
 }
 
 void World::cancel_invoke(Behaviour* b) {
   std::erase_if(timers_, [b](const Timer& t) { return t.behaviour.get() == b; });
 }
 
+void World::add_timer(Timer t) {
+  next_timer_ = std::min(next_timer_, t.when);
+  timers_.push_back(std::move(t));
+}
+
 void World::run_timers() {
-  if (timers_.empty()) return;
+  // Most frames nothing is due; when something is, one pass takes it out and closes the gaps
+  // (erasing each in place cost a shift of the rest, so the pass grew with the square).
+  if (timers_.empty() || time.time < next_timer_) return;
   std::vector<Timer> due;
-  for (auto it = timers_.begin(); it != timers_.end();) {
-    if (it->when <= time.time) {
-      due.push_back(std::move(*it));
-      it = timers_.erase(it);
-    } else {
-      ++it;
+  std::size_t kept = 0;
+  next_timer_ = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < timers_.size(); ++i) {
+    if (timers_[i].when <= time.time) {
+      due.push_back(std::move(timers_[i]));
+      continue;
     }
+    next_timer_ = std::min(next_timer_, timers_[i].when);
+    if (kept != i) timers_[kept] = std::move(timers_[i]);
+    ++kept;
   }
+  timers_.erase(timers_.begin() + static_cast<std::ptrdiff_t>(kept), timers_.end());
   for (Timer& t : due) {
     if (t.call) {
       if (Behaviour* b = t.behaviour.get()) t.call(*b);
@@ -346,7 +357,8 @@ Scene* World::load_scene_file(const std::string& path, int build_index) {
     throw;
   }
   for (GameObject* r : roots) SceneLoader::wake(r);
-  load_times.emplace_back(name, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  load_times.emplace_back(name,
+                          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   return s;
 }
 

@@ -6,6 +6,7 @@
 // Objects are created in a scene (the active one unless told otherwise); destroy() marks an
 // object and takes it apart at the next safe point (flush_destroys, called between moments).
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,7 +145,7 @@ class World {
 
   struct Timer {
     double when;
-    Ref<GameObject> object;  // delayed destroy
+    Ref<GameObject> object;    // delayed destroy
     Ref<Behaviour> behaviour;  // delayed call
     std::function<void(Behaviour&)> call;
   };
@@ -160,8 +161,10 @@ class World {
   std::vector<GameObject*> doomed_;
   std::vector<Component*> doomed_components_;
   std::vector<Timer> timers_;
+  double next_timer_ = std::numeric_limits<double>::infinity();  // no timer is due before
+  void add_timer(Timer t);
   std::vector<std::pair<bool, int>> scene_requests_;  // (load?, build index)
-  std::vector<std::string> templates_loading_;  // catches a template that contains itself
+  std::vector<std::string> templates_loading_;        // catches a template that contains itself
 };
 
 }  // namespace eng
