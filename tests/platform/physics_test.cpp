@@ -124,6 +124,23 @@ TEST(PhysicsBodies, ACarriedBodyWithItsColliderOffFollowsItsTransformAndLandsWhe
   EXPECT_EQ(rec(h, "Item").count("ce:Ground"), 1);
 }
 
+TEST(PhysicsBodies, ABodySwitchedOffMidFallKeepsItsSpeedForWhenItComesBack) {
+  test::Harness h(R"({"objects": [{"name": "Ball", "position": [0, 50, 0],
+    "components": [{"type": "SphereCollider"}, {"type": "Rigidbody"}]}]})",
+                  register_test_types);
+  ASSERT_TRUE(h.ok) << h.log();
+  h.frames(30);
+  GameObject& ball = *h.find("Ball");
+  float falling = ball.find<Rigidbody>()->velocity().y;
+  ASSERT_LT(falling, -3.0f);
+  ball.set_active(false);
+  h.frames(5);
+  EXPECT_NEAR(ball.find<Rigidbody>()->velocity().y, falling, 0.2f);
+  ball.set_active(true);
+  h.frames(1);
+  EXPECT_LT(ball.find<Rigidbody>()->velocity().y, falling + 0.2f) << "it falls on from that speed";
+}
+
 TEST(PhysicsBodies, CollisionCallsCarryTheOtherSideNormalAndImpactSpeed) {
   // The same ball as a body's own shape and as a part on a child (a compound), resting 4 s.
   const char* layouts[] = {

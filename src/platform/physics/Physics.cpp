@@ -177,11 +177,11 @@ void Physics::add(Rigidbody& b) {
 void Physics::remove(Rigidbody& b) {
   if (!b.entry_) return;
   drop_joints_of(b);
-  leave(b);
   if (btRigidBody* rb = b.rb(); rb && rb->getBroadphaseHandle()) {
     b.velocity_ = gl(rb->getLinearVelocity());
     b.angular_velocity_ = glm::degrees(gl(rb->getAngularVelocity()));
   }
+  leave(b);
   for (Collider* c : b.parts_) c->owner_ = nullptr;
   b.parts_.clear();
   drop_entry(b.entry_);
