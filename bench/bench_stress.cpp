@@ -5,7 +5,7 @@
 // knocks the stack off a back; an item knocked off all the same is flown back at the next round.
 // The target is 3 ms a frame at 1x; the larger scenes show how the cost grows with the work.
 // Every scale measures the same frames (one round of flights) on one scene kept across the
-// repetitions, so the figures compare like with like and a repetition does not reload 176k
+// repetitions, so the figures compare like with like and a repetition does not reload 164k
 // objects.
 // The parts benchmark times the physics step, overlap queries at the fighters and the crowd
 // update of the 1x scene through our layer and as bare library calls on the same world. A bare

@@ -11,6 +11,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/physics/Collider.h"
 #include "production/Cargo.h"
 #include "production/Drone.h"
 #include "production/Drone2.h"
@@ -99,6 +100,10 @@ TEST(Drone, ServesItsRocksInOrderThreeLoadsEachThenHoversWhereItIs) {
     y.frames(1);
     if (was != DroneMode::getItems && d.mode == DroneMode::getItems) arrived.push_back(f);
     if (d.items.size() > carried) {
+      // A load rides with every collider off: no magnet may pull it off the drone.
+      std::vector<eng::Collider*> on;
+      d.items.back()->object().find_all_in_children(on);
+      EXPECT_TRUE(std::none_of(on.begin(), on.end(), [](eng::Collider* c) { return c->enabled(); })) << at;
       loads.push_back(at);
       loaded.push_back(f);
       int k = at.back() - '1';
