@@ -42,10 +42,7 @@ eng::Ref<Stack_Trash> fn_Carrier_Load(eng::Behaviour& carrier, const eng::Ref<St
   // Every collider of the load goes off, not only the first: a trash item's magnet sphere comes
   // after its own box, and left on it would let a passing magnet pull the item off the carrier.
   Stack_Trash* item = o->find<Stack_Trash>();
-  if (item)
-    item->fn_On_Collider_S(false);
-  else if (eng::Collider* c = o->find<eng::Collider>())
-    c->set_enabled(false);
+  if (item) item->fn_On_Collider_S(false);
   return item;
 }
 

@@ -145,7 +145,7 @@ class GameObject : public Tracked {
   std::string name;
 
  private:
-  // Beside the transform: walks up and down the hierarchy read these with its dirty flag.
+  // Beside the transform: walks up and down the hierarchy read these with its stamps.
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
 

@@ -108,6 +108,8 @@ class Physics : public Module {
   void build_standalone(Collider& c, Rigidbody* attached);
   void build_joint(HingeJoint& j);
   bool has_joint(const Rigidbody& b) const;
+  void join(Rigidbody& b);   // into the library world and the sync's list
+  void leave(Rigidbody& b);  // out of both
   void drop_joints_of(Rigidbody& b);
   void drop_entry(Entry*& e);
   Entry* new_entry();
@@ -134,8 +136,6 @@ class Physics : public Module {
   std::vector<Rigidbody*> bodies_;
   // The bodies in the library world: the sync walks these, not the carried items kept out.
   std::vector<Rigidbody*> stepping_;
-  void join(Rigidbody& b);
-  void leave(Rigidbody& b);
   std::vector<Collider*> colliders_;
   std::vector<HingeJoint*> joints_;
   std::vector<Collider*> dirty_colliders_;
