@@ -22,7 +22,8 @@ World::~World() {
   for (GameObject* o : objects_)
     if (!o->parent_) destroy(o);
   flush_destroys();
-  for (void* m : free_objects_) ::operator delete(m);
+  if (!kPoolObjects)
+    for (void* m : free_objects_) ::operator delete(m);
 }
 
 Scene* World::active_scene() const {
@@ -37,18 +38,19 @@ Scene* World::scene_by_index(int build_index) const {
   return nullptr;
 }
 
-// The sanitizer build gives every object its own allocation, so that a use after destruction
-// lands on freed memory and is reported instead of on a recycled object.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolObjects = false;
-#else
-constexpr bool kPoolObjects = true;
-#endif
-
 GameObject* World::make_object(const std::string& name) {
   void* mem;
-  if (free_objects_.empty()) {
+  if (free_objects_.empty() && !kPoolObjects) {
     mem = ::operator new(sizeof(GameObject));
+  } else if (free_objects_.empty()) {
+    // Objects made one after another (a template's clone, a scene's load) sit side by side, so
+    // a walk up a hierarchy or over a figure's parts stays on a few pages instead of hopping
+    // over the heap between every other allocation.
+    if (object_chunks_.empty() || chunk_used_ == kChunkObjects) {
+      object_chunks_.emplace_back(new Chunk);
+      chunk_used_ = 0;
+    }
+    mem = &object_chunks_.back()->at[chunk_used_++];
   } else {
     mem = free_objects_.back();
     free_objects_.pop_back();

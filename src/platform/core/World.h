@@ -5,6 +5,7 @@
 //
 // Objects are created in a scene (the active one unless told otherwise); destroy() marks an
 // object and takes it apart at the next safe point (flush_destroys, called between moments).
+#include <cstddef>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -154,6 +155,22 @@ class World {
   std::unique_ptr<Scene> templates_;
   std::vector<GameObject*> objects_;
   std::vector<void*> free_objects_;
+  // The sanitizer build gives every object its own allocation, so that a use after destruction
+  // lands on freed memory and is reported instead of on a recycled object.
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr bool kPoolObjects = false;
+#else
+  static constexpr bool kPoolObjects = true;
+#endif
+  static constexpr std::size_t kChunkObjects = 256;
+  struct alignas(64) Chunk {
+    struct Slot {
+      alignas(GameObject) std::byte bytes[sizeof(GameObject)];
+    };
+    Slot at[kChunkObjects];
+  };
+  std::vector<std::unique_ptr<Chunk>> object_chunks_;
+  std::size_t chunk_used_ = 0;
   std::vector<Behaviour*> behaviours_;
   std::vector<std::uint8_t> behaviour_hooks_;  // beside behaviours_: a walk skips without a load
   std::vector<Ref<Behaviour>> pending_starts_;
