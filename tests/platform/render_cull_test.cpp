@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/World.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Renderers.h"
 #include "platform/ui/Canvas.h"
 #include "support/Harness.h"
@@ -126,4 +127,29 @@ TEST(RenderCull, ARendererThatStopsOrHasItsMeshReplacedIsCulledAfresh) {
   EXPECT_EQ(c.step(), "+ in");
   c.renderer->set_enabled(false);
   EXPECT_EQ(c.step(), " out");  // a disabled renderer is out of view, and no call goes out
+}
+
+TEST(RenderCull, RenderersGoingInAnyOrderLeaveTheOthersCulledAndCounted) {
+  Culled c;
+  ASSERT_TRUE(c.watcher);
+  eng::World& w = c.h.w();
+  std::vector<eng::GameObject*> boxes{c.box};
+  for (int i = 0; i < 5; ++i) {
+    eng::GameObject* o = w.create("Extra" + std::to_string(i));
+    o->transform.set_position({0.2f * static_cast<float>(i), 0, 0});
+    o->add<eng::MeshRenderer>();
+    boxes.push_back(o);
+  }
+  // One from near the front, the last, one from the middle, the scene's own: each going
+  // rearranges the renderer's list, and what stays must still be seen.
+  for (std::size_t pick : {std::size_t{1}, std::size_t{4}, std::size_t{1}, std::size_t{0}, std::size_t{0}}) {
+    w.destroy(boxes[pick]);
+    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(pick));
+    c.h.frames(1);
+    EXPECT_EQ(w.render->stats().visible, static_cast<int>(boxes.size()));
+    for (eng::GameObject* o : boxes) EXPECT_TRUE(o->find<eng::MeshRenderer>()->visible()) << o->name;
+  }
+  w.destroy(boxes[0]);
+  c.h.frames(1);
+  EXPECT_EQ(w.render->stats().visible, 0);
 }

@@ -51,21 +51,38 @@ struct Frame;
 struct MeshUniforms;
 class Program;
 
-// Components of one kind that exist (active or not); the renderer filters at draw time.
+// Components of one kind that exist (active or not); the renderer filters at draw time. Most
+// kinds keep the order they came in (the first camera, the first settings win). A kind that
+// carries a `roster_slot_` (the mesh renderers: a big scene has tens of thousands, and every
+// projectile that lands takes one away) is kept in no particular order and leaves in constant
+// time: the last one moves into its place.
 template <class T>
 class Roster {
  public:
-  void add(T* c) { items_.push_back(c); }
+  void add(T* c) {
+    if constexpr (kSlotted) c->roster_slot_ = items_.size();
+    items_.push_back(c);
+  }
   void remove(T* c) {
-    for (std::size_t i = 0; i < items_.size(); ++i)
-      if (items_[i] == c) {
-        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
-        return;
-      }
+    if constexpr (kSlotted) {
+      std::size_t i = c->roster_slot_;
+      if (i >= items_.size() || items_[i] != c) return;
+      items_[i] = items_.back();
+      items_[i]->roster_slot_ = i;
+      items_.pop_back();
+      c->roster_slot_ = SIZE_MAX;
+    } else {
+      for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i] == c) {
+          items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+          return;
+        }
+    }
   }
   const std::vector<T*>& items() const { return items_; }
 
  private:
+  static constexpr bool kSlotted = requires(T* c) { c->roster_slot_; };
   std::vector<T*> items_;
 };
 

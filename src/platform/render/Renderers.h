@@ -63,6 +63,9 @@ class MeshRenderer : public Behaviour {
   mutable Bounds bounds_;
   std::uint64_t canvas_generation_ = 0;  // 0: not worked out yet
   bool under_canvas_ = false;
+
+ public:
+  std::size_t roster_slot_ = SIZE_MAX;  // place in the renderer's list, kept by the list
 };
 
 class LineRenderer : public Behaviour {
