@@ -82,7 +82,7 @@ class Roster {
   const std::vector<T*>& items() const { return items_; }
 
  private:
-  static constexpr bool kSlotted = requires(T* c) { c->roster_slot_; };
+  static constexpr bool kSlotted = requires(T * c) { c->roster_slot_; };
   std::vector<T*> items_;
 };
 
