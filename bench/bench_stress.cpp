@@ -233,8 +233,9 @@ BENCHMARK(BM_StressFrame)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond
 using Clock = std::chrono::steady_clock;
 double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
-// What our layer adds on top of the libraries, on the bodies and agents of the 1x scene: each
-// iteration runs our call and then the bare one on the same world.
+// What our layer adds on top of the libraries, on the bodies and agents of the 1x scene, and of
+// the 16x one to show how the bare libraries themselves grow: each iteration runs our call and
+// the bare one on the same world.
 // The bodies' poses as a bare program keeps them: pushed into the library, read back out.
 // What it pushes is where the game has put each object it moved (kinematic bodies and the
 // colliders of their own), taken before the timing as a bare program has them at hand; so
@@ -275,7 +276,7 @@ struct BarePoses {
 };
 
 void BM_StressPartsOursVsBare(benchmark::State& state) {
-  Stress* sp = scene(1, state);
+  Stress* sp = scene(static_cast<int>(state.range(0)), state);
   if (!sp) return;
   Stress& s = *sp;
   eng::Physics& phys = *s.w().physics;
@@ -351,9 +352,10 @@ void BM_StressPartsOursVsBare(benchmark::State& state) {
   state.counters["step_call_ratio"] = step_call > 0 ? step[0] / step_call : 0;
   put("query", query);
   put("crowd", crowd);
-  state.counters["target_ratio"] = 1.3;
+  // The target holds for the stress scene as asked for; the 16x run is there to show growth.
+  if (state.range(0) == 1) state.counters["target_ratio"] = 1.3;
 }
-BENCHMARK(BM_StressPartsOursVsBare)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredPerRound);
+BENCHMARK(BM_StressPartsOursVsBare)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredPerRound);
 
 }  // namespace
 

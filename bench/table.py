@@ -30,12 +30,16 @@ def rows_of_bench(path):
     for name, reps in runs.items():
         times = [to_ms(b["real_time"], b["time_unit"]) for b in reps]
         target = reps[0].get("target_ms")
-        yield (re.sub(r"/(min_time|iterations|repeats):[^/]*", "", name), quantile(times, 0.5),
+        name = re.sub(r"/(min_time|iterations|repeats):[^/]*", "", name)
+        yield (name, quantile(times, 0.5),
                quantile(times, 0.99), f"<= {target:g} ms" if target else "", "")
-        if "target_ratio" in reps[0]:
-            for key in sorted(k for k in reps[0] if k.endswith("ratio") and k != "target_ratio"):
-                vals = [b[key] for b in reps]
-                yield (f"{name} {key}", quantile(vals, 0.5), quantile(vals, 0.99), f"<= {reps[0]['target_ratio']:g}", "x")
+        for key in sorted(k for k in reps[0] if k.endswith(("_ours_ms", "_bare_ms"))):
+            vals = [b[key] for b in reps]
+            yield (f"{name} {key}", quantile(vals, 0.5), quantile(vals, 0.99), "", "")
+        goal = f"<= {reps[0]['target_ratio']:g}" if "target_ratio" in reps[0] else ""
+        for key in sorted(k for k in reps[0] if k.endswith("ratio") and k != "target_ratio"):
+            vals = [b[key] for b in reps]
+            yield (f"{name} {key}", quantile(vals, 0.5), quantile(vals, 0.99), goal, "x")
 
 
 def main():
