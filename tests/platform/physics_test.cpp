@@ -169,6 +169,23 @@ TEST(PhysicsBodies, CollisionCallsCarryTheOtherSideNormalAndImpactSpeed) {
   }
 }
 
+TEST(PhysicsBodies, ABehaviourAddedToAQuietBodyHearsItsContactsFromThen) {
+  // Nothing on the ball hears contacts at first, so they reach nobody; a recorder added while it
+  // rests hears the stays from the next step on.
+  test::Harness h(
+      std::string(R"({"objects": [)") + kGround +
+          R"(, {"name": "Ball", "position": [0, 0.5, 0], "components": [{"type": "SphereCollider", "radius": 0.5},
+         {"type": "Rigidbody"}]}]})",
+      register_test_types);
+  ASSERT_TRUE(h.ok) << h.log();
+  h.frames(30);
+  EXPECT_GT(rec(h, "Ground").count("cs:Ball"), 10);
+  Recorder* r = h.find("Ball")->add<Recorder>();
+  h.frames(30);
+  EXPECT_GT(r->count("cs:Ground"), 10);
+  EXPECT_EQ(r->count("ce:"), 0) << "the touch began before it was there";
+}
+
 TEST(PhysicsBodies, VelocityDragAndFreezingActAsTheCommonEnginesDefine) {
   struct Case {
     const char* body;

@@ -183,7 +183,10 @@ void GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type, bool
   raw->track(*world_.slots);
   raw->type_ = type ? type : world_.registry.find(typeid(*raw));
   components_.push_back(std::move(c));
-  if (auto* b = raw->as_behaviour()) world_.track(b);
+  if (auto* b = raw->as_behaviour()) {
+    hooks_ |= b->hooks_;
+    world_.track(b);
+  }
   raw->on_attach();
   if (wake && active_in_hierarchy_) raw->on_active_changed(true);
 }

@@ -58,10 +58,21 @@ class Component : public Tracked {
   Behaviour* behaviour_ = nullptr;  // set by Behaviour: saves a dynamic_cast on hot paths
 };
 
-// The per-frame calls a kind of behaviour has of its own: the World passes the others by
-// without touching the behaviour. A behaviour made where its kind is not known gets them all.
+// The calls a kind of behaviour has of its own: the World passes the others by without
+// touching the behaviour, and physics sends no contact to an object none of whose behaviours
+// hears it. A behaviour made where its kind is not known gets them all.
 namespace hook {
-enum : std::uint8_t { update = 1, late_update = 2, fixed_update = 4, all = 7 };
+enum : std::uint8_t {
+  update = 1,
+  late_update = 2,
+  fixed_update = 4,
+  collision_enter = 8,
+  collision_stay = 16,
+  trigger_enter = 32,
+  trigger_stay = 64,
+  trigger_exit = 128,
+  all = 255
+};
 }
 
 template <class T>
@@ -73,6 +84,7 @@ class Behaviour : public Component {
   bool enabled() const { return enabled_; }
   void set_enabled(bool on);
   bool active_and_enabled() const;
+  std::uint8_t hooks() const { return hooks_; }
 
   virtual void awake() {}
   virtual void on_enable() {}
@@ -128,9 +140,17 @@ std::unique_ptr<T> make_component() {
   if constexpr (std::is_base_of_v<Behaviour, T>) {
     // A kind that does not declare a call of its own names the one of Behaviour.
     using Call = void (Behaviour::*)();
-    c->hooks_ = static_cast<std::uint8_t>((std::is_same_v<decltype(&T::update), Call> ? 0 : hook::update) |
-                                          (std::is_same_v<decltype(&T::late_update), Call> ? 0 : hook::late_update) |
-                                          (std::is_same_v<decltype(&T::fixed_update), Call> ? 0 : hook::fixed_update));
+    using Touch = void (Behaviour::*)(const Collision&);
+    using Trigger = void (Behaviour::*)(Collider&);
+    c->hooks_ = static_cast<std::uint8_t>(
+        (std::is_same_v<decltype(&T::update), Call> ? 0 : hook::update) |
+        (std::is_same_v<decltype(&T::late_update), Call> ? 0 : hook::late_update) |
+        (std::is_same_v<decltype(&T::fixed_update), Call> ? 0 : hook::fixed_update) |
+        (std::is_same_v<decltype(&T::on_collision_enter), Touch> ? 0 : hook::collision_enter) |
+        (std::is_same_v<decltype(&T::on_collision_stay), Touch> ? 0 : hook::collision_stay) |
+        (std::is_same_v<decltype(&T::on_trigger_enter), Trigger> ? 0 : hook::trigger_enter) |
+        (std::is_same_v<decltype(&T::on_trigger_stay), Trigger> ? 0 : hook::trigger_stay) |
+        (std::is_same_v<decltype(&T::on_trigger_exit), Trigger> ? 0 : hook::trigger_exit));
   }
   return c;
 }
@@ -177,6 +197,9 @@ class GameObject : public Tracked {
   bool is_descendant_of(const GameObject* ancestor) const;
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // The hooks of all behaviours this object has had: one that went may leave its bits behind,
+  // which costs a look at the components and no more.
+  std::uint8_t hooks() const { return hooks_; }
 
   template <class T>
   T* find() const {
@@ -231,6 +254,7 @@ class GameObject : public Tracked {
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   int layer_ = 0;
+  std::uint8_t hooks_ = 0;
   bool active_ = true;
   bool active_in_hierarchy_ = false;  // true once placed in a scene and all parents are active
   bool destroyed_ = false;

@@ -23,25 +23,36 @@ struct Event {
   glm::vec3 va{0.0f}, vb{0.0f};  // the bodies' velocities as the step began
 };
 
+std::uint8_t hook_of(const Event& ev) {
+  if (ev.trigger)
+    return ev.phase == Phase::Enter  ? hook::trigger_enter
+           : ev.phase == Phase::Stay ? hook::trigger_stay
+                                     : hook::trigger_exit;
+  return ev.phase == Phase::Enter ? hook::collision_enter : hook::collision_stay;
+}
+
+// Only behaviours that have the call of their own hear it: most touches (a walker on the
+// ground, every step) reach nobody, and are passed over without a look at the components.
 template <class Fn>
-void each_listener(Collider& self, Fn&& fn) {
+void each_listener(Collider& self, std::uint8_t hook, Fn&& fn) {
   GameObject* targets[2] = {&self.object(), nullptr};
   if (Rigidbody* rb = self.attached_rigidbody(); rb && &rb->object() != &self.object()) targets[1] = &rb->object();
   for (GameObject* o : targets) {
-    if (!o) continue;
+    if (!o || !(o->hooks() & hook)) continue;
     // Components may come and go during a call: walk by index and look again each time.
     for (std::size_t i = 0; i < o->components().size(); ++i) {
       if (!o->active_in_hierarchy() || !self.simulated()) return;
       Behaviour* b = o->components()[i]->as_behaviour();
-      if (b && !b->destroyed()) fn(*b);
+      if (b && !b->destroyed() && (b->hooks() & hook)) fn(*b);
     }
   }
 }
 
 // The common engines call these hooks on disabled behaviours too; only inactive objects miss them.
 void send(const Event& ev, Collider& self, Collider& other, bool self_is_a) {
+  const std::uint8_t hook = hook_of(ev);
   if (ev.trigger) {
-    each_listener(self, [&](Behaviour& b) {
+    each_listener(self, hook, [&](Behaviour& b) {
       if (!other.simulated()) return;
       switch (ev.phase) {
         case Phase::Enter:
@@ -65,7 +76,7 @@ void send(const Event& ev, Collider& self, Collider& other, bool self_is_a) {
   col.normal = self_is_a ? ev.normal : -ev.normal;
   col.depth = ev.depth;
   col.relative_velocity = self_is_a ? ev.vb - ev.va : ev.va - ev.vb;
-  each_listener(self, [&](Behaviour& b) {
+  each_listener(self, hook, [&](Behaviour& b) {
     if (!other.simulated()) return;
     if (ev.phase == Phase::Enter)
       b.on_collision_enter(col);
