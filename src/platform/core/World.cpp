@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sanitizer/asan_interface.h>  // the poisoning calls do nothing outside the sanitizer build
 
 #include "platform/scene/SceneLoader.h"
 
@@ -22,8 +23,6 @@ World::~World() {
   for (GameObject* o : objects_)
     if (!o->parent_) destroy(o);
   flush_destroys();
-  if (!kPoolObjects)
-    for (void* m : free_objects_) ::operator delete(m);
 }
 
 Scene* World::active_scene() const {
@@ -38,11 +37,16 @@ Scene* World::scene_by_index(int build_index) const {
   return nullptr;
 }
 
+// Slots not yet handed out are poisoned too: a write past the end of an object is reported.
+World::Chunk::Chunk() { ASAN_POISON_MEMORY_REGION(this, sizeof(*this)); }
+World::Chunk::~Chunk() { ASAN_UNPOISON_MEMORY_REGION(this, sizeof(*this)); }
+
 GameObject* World::make_object(const std::string& name) {
   void* mem;
-  if (free_objects_.empty() && !kPoolObjects) {
-    mem = ::operator new(sizeof(GameObject));
-  } else if (free_objects_.empty()) {
+  if (!free_objects_.empty()) {
+    mem = free_objects_.back();
+    free_objects_.pop_back();
+  } else {
     // Objects made one after another (a template's clone, a scene's load) sit side by side, so
     // a walk up a hierarchy or over a figure's parts stays on a few pages instead of hopping
     // over the heap between every other allocation.
@@ -51,10 +55,8 @@ GameObject* World::make_object(const std::string& name) {
       chunk_used_ = 0;
     }
     mem = &object_chunks_.back()->at[chunk_used_++];
-  } else {
-    mem = free_objects_.back();
-    free_objects_.pop_back();
   }
+  ASAN_UNPOISON_MEMORY_REGION(mem, sizeof(GameObject));
   auto* o = new (mem) GameObject(*this, name);
   o->slot_ = objects_.size();
   objects_.push_back(o);
@@ -69,10 +71,8 @@ void World::free_object(GameObject* o) {
   }
   objects_.pop_back();
   o->~GameObject();
-  if (kPoolObjects)
-    free_objects_.push_back(o);
-  else
-    ::operator delete(o);
+  ASAN_POISON_MEMORY_REGION(o, sizeof(GameObject));
+  if (kReuseObjects) free_objects_.push_back(o);
 }
 
 GameObject* World::create(const std::string& name, GameObject* parent, Scene* scene) {

@@ -151,16 +151,13 @@ class World {
     std::function<void(Behaviour&)> call;
   };
 
-  std::vector<std::unique_ptr<Scene>> scenes_;
-  std::unique_ptr<Scene> templates_;
-  std::vector<GameObject*> objects_;
-  std::vector<void*> free_objects_;
-  // The sanitizer build gives every object its own allocation, so that a use after destruction
-  // lands on freed memory and is reported instead of on a recycled object.
+  // Objects are cut from chunks in the order they are made. The sanitizer build never hands
+  // a freed object's memory out again and keeps it poisoned, so a use after destruction is
+  // reported instead of reading a recycled object.
 #if defined(__SANITIZE_ADDRESS__)
-  static constexpr bool kPoolObjects = false;
+  static constexpr bool kReuseObjects = false;
 #else
-  static constexpr bool kPoolObjects = true;
+  static constexpr bool kReuseObjects = true;
 #endif
   static constexpr std::size_t kChunkObjects = 256;
   struct alignas(64) Chunk {
@@ -168,9 +165,15 @@ class World {
       alignas(GameObject) std::byte bytes[sizeof(GameObject)];
     };
     Slot at[kChunkObjects];
+    Chunk();
+    ~Chunk();
   };
-  std::vector<std::unique_ptr<Chunk>> object_chunks_;
+  std::vector<std::unique_ptr<Chunk>> object_chunks_;  // ahead of the lists into it: freed after them
   std::size_t chunk_used_ = 0;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::unique_ptr<Scene> templates_;
+  std::vector<GameObject*> objects_;
+  std::vector<void*> free_objects_;
   std::vector<Behaviour*> behaviours_;
   std::vector<std::uint8_t> behaviour_hooks_;  // beside behaviours_: a walk skips without a load
   std::vector<Ref<Behaviour>> pending_starts_;
