@@ -1,8 +1,9 @@
 #include "platform/core/World.h"
 
+#include <sanitizer/asan_interface.h>  // the poisoning calls do nothing outside the sanitizer build
+
 #include <algorithm>
 #include <chrono>
-#include <sanitizer/asan_interface.h>  // the poisoning calls do nothing outside the sanitizer build
 
 #include "platform/scene/SceneLoader.h"
 
