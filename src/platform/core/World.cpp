@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/core/Slots.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace eng {
@@ -59,18 +60,12 @@ GameObject* World::make_object(const std::string& name) {
   }
   ASAN_UNPOISON_MEMORY_REGION(mem, sizeof(GameObject));
   auto* o = new (mem) GameObject(*this, name);
-  o->slot_ = objects_.size();
-  objects_.push_back(o);
+  enlist(objects_, *o, &GameObject::slot_);
   return o;
 }
 
 void World::free_object(GameObject* o) {
-  std::size_t slot = o->slot_;
-  if (slot + 1 != objects_.size()) {
-    objects_[slot] = objects_.back();
-    objects_[slot]->slot_ = slot;
-  }
-  objects_.pop_back();
+  unlist(objects_, *o, &GameObject::slot_);
   o->~GameObject();
   ASAN_POISON_MEMORY_REGION(o, sizeof(GameObject));
   if (kReuseObjects) free_objects_.push_back(o);

@@ -1,4 +1,5 @@
 // Turning components into library objects: shapes, bodies with their parts, joints.
+#include "platform/core/Slots.h"
 #include "platform/core/World.h"
 #include "platform/physics/Entry.h"
 
@@ -209,19 +210,12 @@ void Physics::join(Rigidbody& b) {
   btRigidBody* rb = b.rb();
   if (!rb->getBroadphaseHandle())
     lib_->world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-  if (b.stepping_index_ != SIZE_MAX) return;
-  b.stepping_index_ = stepping_.size();
-  stepping_.push_back(&b);
+  if (b.stepping_index_ == SIZE_MAX) enlist(stepping_, b, &Rigidbody::stepping_index_);
 }
 
 void Physics::leave(Rigidbody& b) {
   if (btRigidBody* rb = b.rb(); rb && rb->getBroadphaseHandle()) lib_->world.removeRigidBody(rb);
-  std::size_t i = b.stepping_index_;
-  if (i == SIZE_MAX) return;
-  stepping_[i] = stepping_.back();
-  stepping_[i]->stepping_index_ = i;
-  stepping_.pop_back();
-  b.stepping_index_ = SIZE_MAX;
+  unlist(stepping_, b, &Rigidbody::stepping_index_);
 }
 
 bool Physics::has_joint(const Rigidbody& b) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Slots.h"
 #include "platform/core/World.h"
 #include "platform/physics/Entry.h"
 
@@ -106,16 +107,6 @@ void Physics::drop_entry(Entry*& e) {
   e = nullptr;
 }
 
-// Lists of registered parts lose an item by moving the last one into its place: no walk.
-template <class T>
-void Physics::unlist(std::vector<T*>& list, T& item) {
-  std::size_t i = item.index_;
-  if (i >= list.size() || list[i] != &item) return;
-  list[i] = list.back();
-  list[i]->index_ = i;
-  list.pop_back();
-}
-
 void Physics::attach(Collider& c, Rigidbody* body) {
   if (c.attached_ == body) return;
   if (c.attached_) std::erase(c.attached_->riders_, &c);
@@ -138,15 +129,14 @@ void Physics::mark(Rigidbody& b) {
 void Physics::add(Collider& c) {
   if (c.registered_) return;
   c.registered_ = true;
-  c.index_ = colliders_.size();
-  colliders_.push_back(&c);
+  enlist(colliders_, c, &Collider::index_);
   mark(c);
 }
 
 void Physics::remove(Collider& c) {
   if (!c.registered_) return;
   c.registered_ = false;
-  unlist(colliders_, c);
+  unlist(colliders_, c, &Collider::index_);
   if (c.dirty_) std::erase(dirty_colliders_, &c);
   c.dirty_ = false;
   if (c.owner_) {
@@ -165,8 +155,7 @@ void Physics::add(Rigidbody& b) {
   if (b.entry_) return;
   b.entry_ = new_entry();
   b.entry_->body = &b;
-  b.index_ = bodies_.size();
-  bodies_.push_back(&b);
+  enlist(bodies_, b, &Rigidbody::index_);
   mark(b);
   std::vector<Collider*> under;
   b.object().find_all_in_children(under);
@@ -185,7 +174,7 @@ void Physics::remove(Rigidbody& b) {
   for (Collider* c : b.parts_) c->owner_ = nullptr;
   b.parts_.clear();
   drop_entry(b.entry_);
-  unlist(bodies_, b);
+  unlist(bodies_, b, &Rigidbody::index_);
   if (b.dirty_) std::erase(dirty_bodies_, &b);
   b.dirty_ = false;
   // Its colliders fall to a body further up or become static.

@@ -120,8 +120,6 @@ class Physics : public Module {
   void purge_pairs(const Collider& c);
   void drop_gone_pairs();
   bool body_changed(Collider& c, const Rigidbody* body) const;
-  template <class T>
-  static void unlist(std::vector<T*>& list, T& item);
   void attach(Collider& c, Rigidbody* body);  // keeps the body's riders in step
   void clean_all_pairs();
   void gather(std::vector<Touch>& out);

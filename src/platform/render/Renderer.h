@@ -24,6 +24,7 @@
 
 #include "platform/app/Module.h"
 #include "platform/core/Random.h"
+#include "platform/core/Slots.h"
 
 namespace eng {
 
@@ -60,17 +61,14 @@ template <class T>
 class Roster {
  public:
   void add(T* c) {
-    if constexpr (kSlotted) c->roster_slot_ = items_.size();
-    items_.push_back(c);
+    if constexpr (kSlotted)
+      enlist(items_, *c, &T::roster_slot_);
+    else
+      items_.push_back(c);
   }
   void remove(T* c) {
     if constexpr (kSlotted) {
-      std::size_t i = c->roster_slot_;
-      if (i >= items_.size() || items_[i] != c) return;
-      items_[i] = items_.back();
-      items_[i]->roster_slot_ = i;
-      items_.pop_back();
-      c->roster_slot_ = SIZE_MAX;
+      unlist(items_, *c, &T::roster_slot_);
     } else {
       for (std::size_t i = 0; i < items_.size(); ++i)
         if (items_[i] == c) {
