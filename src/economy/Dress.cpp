@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "characters/HERO.h"
 #include "characters/Support.h"
 #include "characters/Unit.h"
 #include "economy/SHOP.h"
+#include "flow/GAME.h"
 #include "flow/PROTO.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
@@ -52,6 +54,9 @@ void Dress::fn_Dress(Unit* _unit_Dress) {
   }
   fn_Swap(*_unit_Dress);
   if (SHOP* shop = SHOP::_.get()) shop->start_routine(shop->ie_Update_Text());
+  // A purchase or a change of what the hero wears is kept at once: the phone may end the game
+  // with the shop still open.
+  if (GAME::_ && HERO::_ && _unit_Dress == HERO::_->_Unit.get()) GAME::_->fn_Save_Dress();
 }
 
 Unit* Dress::fn_Wearer() {

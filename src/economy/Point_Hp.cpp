@@ -3,6 +3,7 @@
 #include "characters/HERO.h"
 #include "characters/Unit.h"
 #include "flow/ALL.h"
+#include "flow/GAME.h"
 #include "flow/PROTO.h"
 
 namespace game {
@@ -38,6 +39,7 @@ void Point_Hp::fn_Buy() {
   }
   if (!PROTO::_->fn_Many_Plus(-_price)) return;
   hero->fn_Hp_Delta(hero->_max_hp);
+  if (GAME::_) GAME::_->fn_Save_Dress();  // the money paid is kept at once
   fn_Close();
 }
 

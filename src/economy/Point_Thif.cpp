@@ -101,6 +101,7 @@ void Point_Thif::fn_Buy() {
     return;
   }
   if (!PROTO::_ || !PROTO::_->fn_Many_Plus(-_price)) return;
+  if (GAME::_) GAME::_->fn_Save_Dress();  // the money paid is kept at once
   eng::Transform& me = object().transform;
   eng::GameObject* thief =
       world().clone(*_pref_Obj, me.position(), me.rotation(), GAME::_ ? &GAME::_->object() : nullptr);

@@ -19,6 +19,8 @@ class ALL : public eng::Behaviour {
   int _anal_gun = 0;
   int _anal_mask = 0;
   int _anal_skin = 0;
+  // The store was erased in this run: what the run still holds must not be written back.
+  bool progress_reset = false;
 
   void awake() override;
   void fn_Analitic(const std::string& _str, int _i);

@@ -195,14 +195,18 @@ eng::Routine GAME::ie_Game() {
 }
 
 void GAME::fn_Vic() {
+  // The next level's number and the money and outfits won with it are one save.
+  eng::Prefs* prefs = world().prefs && may_save() ? world().prefs : nullptr;
+  if (prefs) prefs->begin();
   if (ALL::_) {
     int n = ALL::_->_n_level;
     ALL::_->fn_Analitic("L" + std::to_string(n) + "_finish:", n);
     ALL::_->_n_level += 1;
-    if (world().prefs) world().prefs->set_int("_n_level", ALL::_->_n_level);
+    if (prefs) prefs->set_int("_n_level", ALL::_->_n_level);
   }
   // Earnings carry over to the next level with the outfits.
   fn_Save_Dress();
+  if (prefs) prefs->end();
   if (PROTO::_) {
     if (PROTO::_->_ui_Game) PROTO::_->_ui_Game->set_active(false);
     if (PROTO::_->_ui_Vic) PROTO::_->_ui_Vic->set_active(true);

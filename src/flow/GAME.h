@@ -32,7 +32,8 @@ class GAME : public eng::Behaviour {
   glm::vec3 fn_World_to_Screen(glm::vec3 _v) const;
   // Saved progress: money and outfits restored at the start of a level; written after every
   // purchase, when the shop closes, at a victory, at quit and when the game goes to the
-  // background. fn_Null erases the whole store.
+  // background, each save in one transaction. Nothing is written for a level before fn_Load has
+  // read its progress back, nor after fn_Null has erased the whole store in this run.
   void fn_Load();
   void fn_Save_Dress();
   void fn_Null();
@@ -44,7 +45,13 @@ class GAME : public eng::Behaviour {
 
  private:
   eng::Routine ie_Game();
+  bool may_save();
   bool b_next_ = false;
+  bool progress_read_ = false;  // fn_Load has run for this level
+  bool loading_ = false;        // fn_Load is putting on what the store already holds
+  bool reset_ = false;          // fn_Null ran (kept on ALL too, for the levels after this one)
+  bool said_early_ = false;
+  bool said_reset_ = false;
 };
 
 }  // namespace game

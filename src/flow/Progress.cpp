@@ -18,6 +18,7 @@
 #include "economy/Ataka.h"
 #include "economy/Body.h"
 #include "economy/Mask.h"
+#include "flow/ALL.h"
 #include "flow/GAME.h"
 #include "flow/PROTO.h"
 #include "platform/store/Prefs.h"
@@ -69,6 +70,12 @@ int catalogue_index(const std::string& name) {
 
 void GAME::fn_Load() {
   eng::World& w = world();
+  // However it ends, the level's progress has now been read: saves may follow.
+  struct Read {
+    GAME& g;
+    ~Read() { g.progress_read_ = true, g.loading_ = false; }
+  } read{*this};
+  loading_ = true;
   if (!w.prefs) return;
   restore_money(w);
   Unit* u = hero_unit();
@@ -130,9 +137,29 @@ void GAME::fn_Load() {
   if (u->_Body) u->_all_hp = u->_max_hp, u->fn_Hp_Delta(0);
 }
 
+bool GAME::may_save() {
+  if (loading_) return false;
+  eng::Log& log = world().log;
+  if (reset_ || (ALL::_ && ALL::_->progress_reset)) {
+    if (!said_reset_)
+      log.line("progress: the store was erased in this run; nothing more is saved until the next launch");
+    said_reset_ = true;
+    return false;
+  }
+  if (!progress_read_) {
+    // The scene's starting money and outfits are not the player's: writing them would wipe the store.
+    if (!said_early_) log.line("progress: a save before this level's progress was read back is skipped");
+    said_early_ = true;
+    return false;
+  }
+  return true;
+}
+
 void GAME::fn_Save_Dress() {
   eng::World& w = world();
-  if (!w.prefs || !PROTO::_) return;
+  if (!w.prefs || !PROTO::_ || !may_save()) return;
+  // Money, count, entries and worn pieces reach the store together or not at all.
+  eng::Prefs::Batch batch(*w.prefs);
   w.prefs->set_float("_Many", PROTO::_->_many);
   Unit* u = hero_unit();
   if (!u) return;  // after the hero's death only the money is kept
@@ -146,6 +173,8 @@ void GAME::fn_Save_Dress() {
 
 void GAME::fn_Null() {
   if (world().prefs) world().prefs->delete_all();
+  reset_ = true;
+  if (ALL::_) ALL::_->progress_reset = true;
 }
 
 void GAME::on_application_quit() { fn_Save_Dress(); }

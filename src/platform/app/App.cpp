@@ -1,6 +1,7 @@
 #include "platform/app/App.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,9 +14,33 @@ namespace eng {
 
 namespace {
 
-enum PhaseId { kInput, kTimers, kPhysics, kUpdate, kRoutines, kAnimation, kLate, kEndOfFrame, kDestroy, kNav, kScenes, kRender, kPhaseCount };
-const char* const kPhaseNames[kPhaseCount] = {"input", "timers", "physics", "update", "routines", "animation",
-                                              "late_update", "end_of_frame", "destroy", "navigation", "scenes", "render"};
+enum PhaseId {
+  kInput,
+  kTimers,
+  kPhysics,
+  kUpdate,
+  kRoutines,
+  kAnimation,
+  kLate,
+  kEndOfFrame,
+  kDestroy,
+  kNav,
+  kScenes,
+  kStore,
+  kRender,
+  kPhaseCount
+};
+const char* const kPhaseNames[kPhaseCount] = {"input",     "timers",      "physics",      "update",  "routines",
+                                              "animation", "late_update", "end_of_frame", "destroy", "navigation",
+                                              "scenes",    "store",       "render"};
+
+// At quit a save held up by another program's lock gets this long before it is given up.
+constexpr int kQuitWaitMs = 2000;
+
+// SIGTERM and SIGINT end the run at the end of the frame through the quit path, with or without
+// a window; the handler only raises the flag.
+volatile std::sig_atomic_t g_stop_signal = 0;
+extern "C" void on_stop_signal(int sig) { g_stop_signal = sig; }
 
 double peak_rss_mb() {
   std::ifstream in("/proc/self/status");
@@ -80,7 +105,8 @@ bool App::setup() {
     std::string build = w.assets_dir + "/build.json";
     if (std::filesystem::exists(build)) {
       json list = SceneLoader::parse_file(build);
-      if (!list.is_object() || !list["scenes"].is_array()) throw SceneError(build + ": expected {\"scenes\": [file, ...]}");
+      if (!list.is_object() || !list["scenes"].is_array())
+        throw SceneError(build + ": expected {\"scenes\": [file, ...]}");
       for (auto& f : list["scenes"]) {
         if (!f.is_string()) throw SceneError(build + ": scenes: expected file names");
         w.build_list.push_back(f.get<std::string>());
@@ -97,7 +123,8 @@ bool App::setup() {
           w.unload(s);
         }
       w.load_times.clear();
-      if (w.build_list.empty() || w.build_list[0].empty()) throw SceneError(build + ": no start scene at build index 0");
+      if (w.build_list.empty() || w.build_list[0].empty())
+        throw SceneError(build + ": no start scene at build index 0");
       w.load_scene_file(w.assets_dir + "/" + w.build_list[0], 0);
     }
   } catch (const SceneError& e) {
@@ -134,10 +161,18 @@ void App::feed_script() {
   if (!player_) return;
   for (const InputEvent& e : player_->events_for(f)) {
     switch (e.kind) {
-      case InputEvent::Kind::Down: in.down({e.x, e.y}); break;
-      case InputEvent::Kind::Move: in.move({e.x, e.y}); break;
-      case InputEvent::Kind::Up: in.up(); break;
-      case InputEvent::Kind::Key: in.keys.insert(e.text); break;
+      case InputEvent::Kind::Down:
+        in.down({e.x, e.y});
+        break;
+      case InputEvent::Kind::Move:
+        in.move({e.x, e.y});
+        break;
+      case InputEvent::Kind::Up:
+        in.up();
+        break;
+      case InputEvent::Kind::Key:
+        in.keys.insert(e.text);
+        break;
       case InputEvent::Kind::Tap: {
         glm::vec2 at;
         if (world_->tap_point && world_->tap_point(e.text, at)) {
@@ -218,6 +253,9 @@ void App::frame(float real_dt) {
     w.apply_scene_requests();
     if (w.load_times.size() != before) modules_scene_loaded();
   });
+  timed(kStore, [&] {
+    if (prefs_) prefs_->retry();
+  });
   double sim_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   frame_ms_.add(sim_ms);
   timed(kRender, [&] {
@@ -236,10 +274,14 @@ void App::quit() {
   if (quit_done_) return;
   quit_done_ = true;
   world_->broadcast([](Behaviour& b) { b.on_application_quit(); });
+  if (prefs_) prefs_->flush(kQuitWaitMs);
 }
 
 int App::run() {
   if (!setup()) return 2;
+  g_stop_signal = 0;
+  std::signal(SIGTERM, on_stop_signal);
+  std::signal(SIGINT, on_stop_signal);
   int code = 0;
   try {
     bool windowed = !opts_.headless;
@@ -255,6 +297,11 @@ int App::run() {
         last = now;
       }
       frame(dt);
+      if (g_stop_signal) {
+        world_->log.line(std::string("app: ") + (g_stop_signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                         " received; quitting");
+        break;
+      }
       if (!windowed && std::any_of(drivers_.begin(), drivers_.end(), [](auto& d) { return d->done(); })) break;
     }
   } catch (const SceneError& e) {
@@ -289,7 +336,7 @@ bool App::write_outputs() {
     s["frames"] = w.time.frame;
     s["frame_ms"] = {{"median", frame_ms_.median()}, {"p99", frame_ms_.quantile(0.99)}, {"max", frame_ms_.max()}};
     json ph = json::object();
-    for (auto& p : phases_) ph[p.name] = {{"median", p.ms.median()}, {"p99", p.ms.quantile(0.99)}};
+    for (auto& p : phases_) ph[p.name] = {{"median", p.ms.median()}, {"p99", p.ms.quantile(0.99)}, {"max", p.ms.max()}};
     s["phases_ms"] = ph;
     json loads = json::object();
     for (auto& [name, ms] : w.load_times) loads[name] = ms;

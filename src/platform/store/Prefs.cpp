@@ -92,6 +92,29 @@ Verdict from_error(sqlite3* db) {
   return {Health::unusable, msg};
 }
 
+// Why a write failed, as a player or a support person would want it said.
+std::string write_error(sqlite3* db) {
+  switch (sqlite3_errcode(db) & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "another program holds the file locked";
+    case SQLITE_FULL:
+      return "the disk is full";
+    case SQLITE_READONLY:
+      return "the file or its folder is read-only";
+    case SQLITE_CANTOPEN:
+      return "a file beside it cannot be made (" + std::string(sqlite3_errmsg(db)) + ")";
+    default:
+      return sqlite3_errmsg(db);
+  }
+}
+
+bool has_table(sqlite3* db) {
+  Stmt q;
+  const char* sql = "SELECT 1 FROM sqlite_schema WHERE name = 'prefs' AND type = 'table'";
+  return sqlite3_prepare_v2(db, sql, -1, &q.st, nullptr) == SQLITE_OK && sqlite3_step(q.st) == SQLITE_ROW;
+}
+
 Verdict examine(sqlite3* db) {
   {
     Stmt q;
@@ -171,14 +194,6 @@ std::string move_aside(const std::string& file, std::string& target) {
 
 }  // namespace
 
-struct Prefs::Row {
-  std::string kind;
-  int type;
-  sqlite3_int64 i;
-  double d;
-  std::string text;
-};
-
 namespace {
 
 bool known_kind(std::string_view kind) { return kind == "int" || kind == "float" || kind == "text"; }
@@ -222,6 +237,7 @@ std::uint32_t be32(const std::string& b, std::size_t at) {
 struct Copy {
   sqlite3* db = nullptr;
   ~Copy() { sqlite3_close(db); }
+  sqlite3* release() { return std::exchange(db, nullptr); }
   bool open(const std::string& path) {
     constexpr std::uintmax_t kMaxBytes = 16u << 20;  // far beyond any store of ours
     std::error_code ec;
@@ -315,6 +331,9 @@ void Prefs::close() {
 
 bool Prefs::open(const std::string& dir) {
   close();
+  changes_.clear();
+  cleared_ = read_only_ = failing_ = false;
+  failure_.clear();
   std::error_code ec;
   fs::create_directories(dir, ec);
   path_ = (fs::path(dir) / "prefs.db").string();
@@ -327,29 +346,33 @@ bool Prefs::open(const std::string& dir) {
       std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
       sqlite3_close(db);
       if (ec) why += "; creating the folder failed: " + ec.message();
+      // A folder that is there but cannot be written still holds the player's progress.
+      if (fs::is_directory(dir, ec)) return open_read_only("cannot open " + path_ + " for writing (" + why + ")");
       open_memory("cannot open " + path_ + " (" + why + ")");
       return false;
     }
-    // Another copy of the game may be mid-write; a short wait beats giving up on the file.
-    sqlite3_busy_timeout(db, 1000);
+    // Another copy of the game may be mid-write; at launch a short wait beats giving up on it.
+    sqlite3_busy_timeout(db, kOpenWaitMs);
     // Closing the last connection would otherwise checkpoint a leftover -wal into the file and
     // delete it, changing the very bytes a damaged store is kept for.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     Verdict v = examine(db);
     if (v.health == Health::good && sqlite3_db_readonly(db, "main") == 1) {
-      v = {Health::unusable, "the file is read-only"};
+      sqlite3_close(db);
+      return open_read_only(path_ + " is read-only");
     }
     if (v.health == Health::good) {
       sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-      bool on_disk = use(db, path_);
-      if (!on_disk) open_memory("cannot use " + path_);
+      if (std::string why = use(db, path_); !why.empty()) return open_read_only("cannot write " + path_ + ": " + why);
+      sqlite3_busy_timeout(db_, kFrameWaitMs);
       put_back(rescued);
-      return on_disk;
+      return true;
     }
     if (v.health == Health::damaged && attempt == 0) rescued = rescue(path_);
     sqlite3_close(db);
     if (v.health == Health::unusable || attempt > 0) {
+      // A file locked by another program cannot be read now; it is left alone for this session.
       open_memory("cannot use " + path_ + " (" + v.reason + ")");
       put_back(rescued);
       return false;
@@ -366,6 +389,48 @@ bool Prefs::open(const std::string& dir) {
               " and started with fresh settings, keeping the " + std::to_string(rescued.size()) +
               " that still read soundly");
   }
+  return false;
+}
+
+// The file as it is, for reading only: through SQLite when it can read it in place (its journal
+// included), else as a copy of its bytes. Every save waits for the file to take writes again.
+bool Prefs::open_read_only(const std::string& why) {
+  sqlite3* db = nullptr;
+  std::error_code ec;
+  bool exists = fs::exists(path_, ec);
+  if (exists) {
+    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(db, kOpenWaitMs);
+      if (examine(db).health != Health::good) {
+        sqlite3_close(db);
+        db = nullptr;
+      }
+    } else {
+      sqlite3_close(db);
+      db = nullptr;
+    }
+    if (!db) {
+      Copy copy;
+      if (copy.open(path_) && examine(copy.db).health == Health::good) db = copy.release();
+    }
+    if (!db) {
+      open_memory(why + "; it cannot be read either");
+      return false;
+    }
+  } else if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    open_memory(why);
+    return false;
+  }
+  db_ = db;
+  sqlite3_busy_timeout(db_, kFrameWaitMs);
+  if (has_table(db_))
+    sqlite3_prepare_v3(db_, "SELECT kind, value FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &get_,
+                       nullptr);
+  read_only_ = true;
+  failing_ = true;
+  failure_ = why;
+  log_.line("prefs: " + why + "; saving is off, the stored settings are used and every save is kept to try again");
   return false;
 }
 
@@ -395,18 +460,18 @@ void Prefs::open_memory(const std::string& why) {
     sqlite3_close(db);
     return;
   }
-  use(db, "");
+  if (std::string why = use(db, ""); !why.empty()) log_.line("prefs: " + why + "; settings will not be kept");
 }
 
-// Takes ownership of db; on failure the store is left closed. An empty `where` means the
-// in-memory store, which has no journal to set.
-bool Prefs::use(sqlite3* db, const std::string& where) {
+// Takes ownership of db; on failure the store is left closed and the answer says what failed.
+// An empty `where` means the in-memory store, which has no journal to set.
+std::string Prefs::use(sqlite3* db, const std::string& where) {
   db_ = db;
   auto fail = [&](const std::string& step) {
-    log_.line("prefs: " + step + " failed for " + (where.empty() ? "the in-memory store" : where) + " (" +
-              sqlite3_errmsg(db_) + ")");
+    std::string why =
+        step + " failed for " + (where.empty() ? "the in-memory store" : where) + " (" + write_error(db_) + ")";
     close();
-    return false;
+    return why;
   };
   if (!where.empty()) {
     Stmt q;
@@ -440,11 +505,42 @@ bool Prefs::use(sqlite3* db, const std::string& where) {
       return fail("preparing statements");
     }
   }
+  return "";
+}
+
+// The file took no writes at open; see whether it does now, keeping the read-only source until
+// the new connection is ready.
+bool Prefs::reopen_for_writing(std::string& why) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    why = write_error(db);
+    sqlite3_close(db);
+    return false;
+  }
+  sqlite3_busy_timeout(db, kFrameWaitMs);
+  Verdict v = examine(db);
+  if (v.health != Health::good || sqlite3_db_readonly(db, "main") == 1) {
+    why = v.health != Health::good ? v.reason : "the file or its folder is read-only";
+    sqlite3_close(db);
+    return false;
+  }
+  sqlite3* old_db = std::exchange(db_, nullptr);
+  sqlite3_stmt* old_get = std::exchange(get_, nullptr);
+  why = use(db, path_);
+  if (!why.empty()) {
+    db_ = old_db;
+    get_ = old_get;
+    return false;
+  }
+  sqlite3_finalize(old_get);
+  sqlite3_close(old_db);
+  read_only_ = false;
   return true;
 }
 
 std::optional<Prefs::Row> Prefs::fetch(const std::string& key) const {
-  if (!get_) return std::nullopt;
+  if (auto it = changes_.find(key); it != changes_.end()) return it->second;
+  if (cleared_ || !get_) return std::nullopt;
   Rewind rewind{get_};
   if (!bind_text(get_, 1, key)) {
     log_.line("prefs: cannot look up " + shown(key) + " (" + sqlite3_errmsg(db_) + ")");
@@ -503,16 +599,18 @@ std::string Prefs::get_string(const std::string& key, std::string fallback) cons
 }
 
 bool Prefs::writable(const std::string& key) {
-  if (put_) return true;
+  if (db_) return true;
   log_.line("prefs: not open; " + shown(key) + " not saved");
   return false;
 }
 
+void Prefs::stage(const std::string& key, std::optional<Row> row) {
+  changes_[key] = std::move(row);
+  if (depth_ == 0) commit();
+}
+
 void Prefs::set_int(const std::string& key, int value) {
-  if (!writable(key)) return;
-  Rewind rewind{put_};
-  sqlite3_bind_int(put_, 3, value);
-  save(key, "int");
+  if (writable(key)) stage(key, Row{"int", SQLITE_INTEGER, value, 0, {}});
 }
 
 void Prefs::set_float(const std::string& key, float value) {
@@ -521,49 +619,113 @@ void Prefs::set_float(const std::string& key, float value) {
     log_.line("prefs: NaN given for " + shown(key) + "; not stored");
     return;
   }
-  if (!writable(key)) return;
-  Rewind rewind{put_};
-  sqlite3_bind_double(put_, 3, value);
-  save(key, "float");
+  if (writable(key)) stage(key, Row{"float", SQLITE_FLOAT, 0, value, {}});
 }
 
 void Prefs::set_string(const std::string& key, const std::string& value) {
-  if (!writable(key)) return;
-  Rewind rewind{put_};
-  if (!bind_text(put_, 3, value)) {
-    log_.line("prefs: cannot save " + shown(key) + " (" + sqlite3_errmsg(db_) + ")");
-    return;
-  }
-  save(key, "text");
-}
-
-// put_ already holds the value; the caller's Rewind cleans up after.
-void Prefs::save(const std::string& key, const char* kind) {
-  if (!bind_text(put_, 1, key) || !bind_text(put_, 2, kind)) {
-    log_.line("prefs: cannot save " + shown(key) + " (" + sqlite3_errmsg(db_) + ")");
-    return;
-  }
-  run(put_, "save " + shown(key));
+  if (writable(key)) stage(key, Row{"text", SQLITE_TEXT, 0, 0, value});
 }
 
 void Prefs::remove(const std::string& key) {
-  if (!del_) return;
-  Rewind rewind{del_};
-  if (!bind_text(del_, 1, key)) {
-    log_.line("prefs: cannot remove " + shown(key) + " (" + sqlite3_errmsg(db_) + ")");
-    return;
-  }
-  run(del_, "remove " + shown(key));
+  if (db_) stage(key, std::nullopt);
 }
 
 void Prefs::delete_all() {
-  if (!clear_) return;
-  Rewind rewind{clear_};
-  run(clear_, "delete all settings");
+  if (!db_) return;
+  changes_.clear();
+  cleared_ = true;
+  if (depth_ == 0) commit();
 }
 
-void Prefs::run(sqlite3_stmt* st, const std::string& what) {
-  if (sqlite3_step(st) != SQLITE_DONE) log_.line("prefs: cannot " + what + " (" + sqlite3_errmsg(db_) + ")");
+bool Prefs::end() {
+  if (depth_ > 0) --depth_;
+  return depth_ > 0 || commit();
 }
+
+void Prefs::retry() {
+  if (depth_ == 0 && pending() && std::chrono::steady_clock::now() >= next_try_) commit();
+}
+
+bool Prefs::flush(int wait_ms) {
+  if (!pending()) return true;
+  if (db_) sqlite3_busy_timeout(db_, wait_ms);
+  next_try_ = {};
+  bool done = commit();
+  if (db_) sqlite3_busy_timeout(db_, kFrameWaitMs);
+  if (!done)
+    log_.line("prefs: " + std::to_string(changes_.size() + (cleared_ ? 1 : 0)) + " changes are not saved (" + failure_ +
+              ")");
+  return done;
+}
+
+bool Prefs::commit() {
+  if (!pending()) return true;
+  next_try_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRetryMs);
+  std::string why;
+  bool written = (!read_only_ || reopen_for_writing(why)) && write_changes(why);
+  if (!written) {
+    kept(why);
+    return false;
+  }
+  changes_.clear();
+  cleared_ = false;
+  ++commits_;
+  if (failing_) log_.line("prefs: saving to " + path_ + " works again");
+  failing_ = false;
+  failure_.clear();
+  return true;
+}
+
+void Prefs::kept(const std::string& why) {
+  if (!failing_ || why != failure_)
+    log_.line("prefs: cannot save to " + (path_.empty() ? std::string("the store") : path_) + " (" + why +
+              "); the changes are kept and tried again");
+  failing_ = true;
+  failure_ = why;
+}
+
+// Every change since the last commit in one transaction: all of it reaches the file or none.
+bool Prefs::write_changes(std::string& why) {
+  if (!put_) {
+    why = "the store is not open";
+    return false;
+  }
+  auto fail = [&] {
+    why = write_error(db_);
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  };
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    why = write_error(db_);
+    return false;
+  }
+  if (cleared_) {
+    Rewind rewind{clear_};
+    if (!run(clear_)) return fail();
+  }
+  for (const auto& [key, row] : changes_) {
+    bool ok;
+    if (row) {
+      Rewind rewind{put_};
+      if (row->type == SQLITE_INTEGER) sqlite3_bind_int64(put_, 3, row->i);
+      if (row->type == SQLITE_FLOAT) sqlite3_bind_double(put_, 3, row->d);
+      if (row->type == SQLITE_TEXT && !bind_text(put_, 3, row->text)) return fail();
+      ok = save(key, row->kind.c_str());
+    } else {
+      Rewind rewind{del_};
+      ok = bind_text(del_, 1, key) && run(del_);
+    }
+    if (!ok) return fail();
+  }
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+  return true;
+}
+
+// put_ already holds the value; the caller's Rewind cleans up after.
+bool Prefs::save(const std::string& key, const char* kind) {
+  return bind_text(put_, 1, key) && bind_text(put_, 2, kind) && run(put_);
+}
+
+bool Prefs::run(sqlite3_stmt* st) { return sqlite3_step(st) == SQLITE_DONE; }
 
 }  // namespace eng
