@@ -4,13 +4,7 @@
 // The debug keys make it save every frame: V wins the level (the level number, the money and
 // the outfits are written), M then adds 100 to the money. So within one run the stored money
 // only ever steps up by 100 from what the run restored, and the level number counts up.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -21,8 +15,7 @@
 #include <thread>
 
 #include "support/Harness.h"
-
-extern char** environ;
+#include "support/Program.h"
 
 namespace fs = std::filesystem;
 
@@ -32,41 +25,6 @@ constexpr int kKills = 16;
 constexpr int kScriptFrames = 5000;
 
 using Values = std::map<std::string, std::string>;  // key -> "kind:value" as stored
-
-struct Store {
-  std::string integrity;
-  Values values;
-};
-
-// Read as the next launch will find it: the journal is left in place for the game to replay.
-Store read_store(const std::string& file) {
-  Store s;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    s.integrity = std::string("cannot open: ") + sqlite3_errmsg(db);
-    sqlite3_close(db);
-    return s;
-  }
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  auto rows = [&](const char* sql, auto&& each) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-      s.integrity += std::string(" ") + sqlite3_errmsg(db);
-      return;
-    }
-    while (sqlite3_step(st) == SQLITE_ROW) each(st);
-    sqlite3_finalize(st);
-  };
-  auto text = [](sqlite3_stmt* st, int col) {
-    auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    return p ? std::string(p) : std::string("<null>");
-  };
-  rows("PRAGMA integrity_check", [&](sqlite3_stmt* st) { s.integrity += text(st, 0); });
-  rows("SELECT key, kind, value FROM prefs",
-       [&](sqlite3_stmt* st) { s.values[text(st, 0)] = text(st, 1) + ":" + text(st, 2); });
-  sqlite3_close(db);
-  return s;
-}
 
 std::optional<double> number(const Values& v, const std::string& key) {
   auto it = v.find(key);
@@ -78,22 +36,6 @@ int count_of(const std::string& text, const std::string& needle) {
   int n = 0;
   for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
   return n;
-}
-
-pid_t start_game(const std::vector<std::string>& args) {
-  std::vector<std::string> all = {ARCADE_GAME};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&fa);
-  return pid;
 }
 
 }  // namespace
@@ -112,7 +54,7 @@ TEST(KillDuringWrites, EveryRestartFindsASoundStoreWithOldOrNewValues) {
   int wins_logged = 0;
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
-    pid_t pid = start_game(args);
+    pid_t pid = test::start(args);
     ASSERT_GT(pid, 0);
     // Wait for the first win of this run, so the kill lands while the saving goes on.
     auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -129,7 +71,7 @@ TEST(KillDuringWrites, EveryRestartFindsASoundStoreWithOldOrNewValues) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed, status " << status;
     wins_logged = count_of(test::read_file(log), "_finish:");
 
-    Store now = read_store(db);
+    test::StoreFile now = test::read_store(db);
     ASSERT_EQ(now.integrity, "ok");
     ASSERT_TRUE(now.values.count("_n_level")) << "a win was logged but its level number is gone";
     // Money: what the run restored, plus whole steps of 100 from the M key.
@@ -150,7 +92,7 @@ TEST(KillDuringWrites, EveryRestartFindsASoundStoreWithOldOrNewValues) {
   }
 
   // A last, unhurried launch: the store opens as it is, nothing is moved aside, money is kept.
-  pid_t pid = start_game({"--headless", "--quiet", "--data", data, "--frames", "12"});
+  pid_t pid = test::start({"--headless", "--quiet", "--data", data, "--frames", "12"});
   ASSERT_GT(pid, 0);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -158,6 +100,6 @@ TEST(KillDuringWrites, EveryRestartFindsASoundStoreWithOldOrNewValues) {
   std::string text = test::read_file(log);
   EXPECT_EQ(count_of(text, "prefs:"), 0) << text;
   EXPECT_FALSE(fs::exists(db + ".corrupt-1"));
-  EXPECT_EQ(read_store(db).values["_Many"], before["_Many"]);
+  EXPECT_EQ(test::read_store(db).values["_Many"], before["_Many"]);
   fs::remove_all(dir);
 }

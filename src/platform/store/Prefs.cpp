@@ -80,6 +80,7 @@ enum class Health { good, damaged, unusable };
 struct Verdict {
   Health health;
   std::string reason;
+  bool locked = false;  // another program holds the file: nothing about it can be told now
 };
 
 // Only a file SQLite calls damaged is moved aside. A locked file, a full disk or a permission
@@ -89,7 +90,7 @@ Verdict from_error(sqlite3* db) {
   int code = sqlite3_errcode(db) & 0xff;
   std::string msg = sqlite3_errmsg(db);
   if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) return {Health::damaged, msg};
-  return {Health::unusable, msg};
+  return {Health::unusable, msg, code == SQLITE_BUSY || code == SQLITE_LOCKED};
 }
 
 // Why a write failed, as a player or a support person would want it said.
@@ -371,6 +372,9 @@ bool Prefs::open(const std::string& dir) {
     }
     if (v.health == Health::damaged && attempt == 0) rescued = rescue(path_);
     sqlite3_close(db);
+    // Sound bytes behind a journal or folder that cannot be written are still the player's.
+    if (v.health == Health::unusable && !v.locked && rescued.empty())
+      return open_read_only("cannot use " + path_ + " (" + v.reason + ")");
     if (v.health == Health::unusable || attempt > 0) {
       // A file locked by another program cannot be read now; it is left alone for this session.
       open_memory("cannot use " + path_ + " (" + v.reason + ")");
