@@ -21,14 +21,10 @@ namespace {
 const std::string kShop = "Canvas/UI_Shop(Clone)/SHOP/";
 
 // A player who owns three pieces and wears them, with 200$ after level 0.
-const Values kSeed = {{"_Many", "float:200.0"},
-                      {"_n_level", "int:0"},
-                      {"_str_dress_S.Count", "int:3"},
-                      {"_str_dress_S0", "text:Suit_Worker"},
-                      {"_str_dress_S1", "text:Pistol"},
-                      {"_str_dress_S2", "text:Mask_Cap"},
-                      {"Body", "text:Suit_Worker"},
-                      {"Ataka", "text:Pistol"},
+const Values kSeed = {{"_Many", "float:200.0"},         {"_n_level", "int:0"},
+                      {"_str_dress_S.Count", "int:3"},  {"_str_dress_S0", "text:Suit_Worker"},
+                      {"_str_dress_S1", "text:Pistol"}, {"_str_dress_S2", "text:Mask_Cap"},
+                      {"Body", "text:Suit_Worker"},     {"Ataka", "text:Pistol"},
                       {"Mask", "text:Mask_Cap"}};
 
 // Close the help screen, take 300$ with the debug key, then buy the 250$ shotgun in the shop
@@ -97,7 +93,8 @@ TEST(Saves, APurchaseWithTheShopStillOpenOutlivesAKill) {
   test::wait_for(pid, 10);
   ASSERT_TRUE(saved) << "the purchase never reached the store while the shop was open\n" << game_log(data);
 
-  int status = test::wait_for(test::start({"--headless", "--data", data, "--frames", "20", "--dump", dir + "/d.json"}), 60);
+  int status =
+      test::wait_for(test::start({"--headless", "--data", data, "--frames", "20", "--dump", dir + "/d.json"}), 60);
   ASSERT_TRUE(test::exited_with(status, 0)) << game_log(data);
   auto dump = nlohmann::json::parse(test::read_file(dir + "/d.json"));
   nlohmann::json hero;
@@ -190,8 +187,8 @@ TEST(Saves, AStoreLockedByAnotherProgramStallsNoFrameAndGetsTheVictoryAfter) {
   test::write_file(dir + "/win.input", "10 tap Canvas/#0\n20 key V\n");
   sqlite3* holder = nullptr;
   ASSERT_EQ(sqlite3_open((data + "/prefs.db").c_str(), &holder), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE; UPDATE prefs SET value = value WHERE key = 'Body'", nullptr,
-                         nullptr, nullptr),
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE; UPDATE prefs SET value = value WHERE key = 'Body'", nullptr, nullptr,
+                         nullptr),
             SQLITE_OK);
   pid_t pid = test::start(
       {"--headless", "--quiet", "--data", data, "--input", dir + "/win.input", "--stats", dir + "/stats.json"});

@@ -21,7 +21,7 @@ struct Launch {
   std::vector<std::string> args;
   std::vector<std::pair<std::string, std::string>> env;  // set in the child only
   std::string out = "/dev/null";                         // stdout and stderr
-  bool as_nobody = false;  // run as an unprivileged user, so file permissions hold for it
+  bool as_nobody = false;                                // run as an unprivileged user, so file permissions hold for it
 };
 
 inline pid_t start(const Launch& l) {
@@ -59,7 +59,9 @@ inline int wait_for(pid_t pid, double seconds) {
   return -1;
 }
 
-inline bool exited_with(int status, int code) { return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == code; }
+inline bool exited_with(int status, int code) {
+  return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
 
 // Polls `done` until it holds or the time is up.
 template <class Fn>
