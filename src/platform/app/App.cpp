@@ -13,9 +13,24 @@ namespace eng {
 
 namespace {
 
-enum PhaseId { kInput, kTimers, kPhysics, kUpdate, kRoutines, kAnimation, kLate, kEndOfFrame, kDestroy, kNav, kScenes, kRender, kPhaseCount };
-const char* const kPhaseNames[kPhaseCount] = {"input", "timers", "physics", "update", "routines", "animation",
-                                              "late_update", "end_of_frame", "destroy", "navigation", "scenes", "render"};
+enum PhaseId {
+  kInput,
+  kTimers,
+  kPhysics,
+  kUpdate,
+  kRoutines,
+  kAnimation,
+  kLate,
+  kEndOfFrame,
+  kDestroy,
+  kNav,
+  kScenes,
+  kRender,
+  kPhaseCount
+};
+const char* const kPhaseNames[kPhaseCount] = {"input",    "timers",     "physics",     "update",
+                                              "routines", "animation",  "late_update", "end_of_frame",
+                                              "destroy",  "navigation", "scenes",      "render"};
 
 double peak_rss_mb() {
   std::ifstream in("/proc/self/status");
@@ -80,7 +95,8 @@ bool App::setup() {
     std::string build = w.assets_dir + "/build.json";
     if (std::filesystem::exists(build)) {
       json list = SceneLoader::parse_file(build);
-      if (!list.is_object() || !list["scenes"].is_array()) throw SceneError(build + ": expected {\"scenes\": [file, ...]}");
+      if (!list.is_object() || !list["scenes"].is_array())
+        throw SceneError(build + ": expected {\"scenes\": [file, ...]}");
       for (auto& f : list["scenes"]) {
         if (!f.is_string()) throw SceneError(build + ": scenes: expected file names");
         w.build_list.push_back(f.get<std::string>());
@@ -97,7 +113,8 @@ bool App::setup() {
           w.unload(s);
         }
       w.load_times.clear();
-      if (w.build_list.empty() || w.build_list[0].empty()) throw SceneError(build + ": no start scene at build index 0");
+      if (w.build_list.empty() || w.build_list[0].empty())
+        throw SceneError(build + ": no start scene at build index 0");
       w.load_scene_file(w.assets_dir + "/" + w.build_list[0], 0);
     }
   } catch (const SceneError& e) {
@@ -105,6 +122,7 @@ bool App::setup() {
     return false;
   }
   modules_scene_loaded();
+  last_step_ = std::chrono::steady_clock::now();
   return true;
 }
 
@@ -134,10 +152,18 @@ void App::feed_script() {
   if (!player_) return;
   for (const InputEvent& e : player_->events_for(f)) {
     switch (e.kind) {
-      case InputEvent::Kind::Down: in.down({e.x, e.y}); break;
-      case InputEvent::Kind::Move: in.move({e.x, e.y}); break;
-      case InputEvent::Kind::Up: in.up(); break;
-      case InputEvent::Kind::Key: in.keys.insert(e.text); break;
+      case InputEvent::Kind::Down:
+        in.down({e.x, e.y});
+        break;
+      case InputEvent::Kind::Move:
+        in.move({e.x, e.y});
+        break;
+      case InputEvent::Kind::Up:
+        in.up();
+        break;
+      case InputEvent::Kind::Key:
+        in.keys.insert(e.text);
+        break;
       case InputEvent::Kind::Tap: {
         glm::vec2 at;
         if (world_->tap_point && world_->tap_point(e.text, at)) {
@@ -238,29 +264,40 @@ void App::quit() {
   world_->broadcast([](Behaviour& b) { b.on_application_quit(); });
 }
 
+bool App::poll() {
+  bool open = true;
+  for (auto& m : modules_) open = m->poll() && open;
+  return open;
+}
+
+bool App::step() {
+  if (opts_.frames >= 0 && world_->time.frame >= opts_.frames) return false;
+  if (!poll()) return false;
+  const bool windowed = !opts_.headless;
+  float dt = opts_.dt;
+  if (windowed) {
+    auto now = std::chrono::steady_clock::now();
+    dt = std::clamp(std::chrono::duration<float>(now - last_step_).count(), 1e-4f, 0.1f);
+    last_step_ = now;
+  }
+  frame(dt);
+  return windowed || std::none_of(drivers_.begin(), drivers_.end(), [](auto& d) { return d->done(); });
+}
+
 int App::run() {
   if (!setup()) return 2;
   int code = 0;
   try {
-    bool windowed = !opts_.headless;
-    auto last = std::chrono::steady_clock::now();
-    while (opts_.frames < 0 || world_->time.frame < opts_.frames) {
-      bool open = true;
-      for (auto& m : modules_) open = m->poll() && open;
-      if (!open) break;
-      float dt = opts_.dt;
-      if (windowed) {
-        auto now = std::chrono::steady_clock::now();
-        dt = std::clamp(std::chrono::duration<float>(now - last).count(), 1e-4f, 0.1f);
-        last = now;
-      }
-      frame(dt);
-      if (!windowed && std::any_of(drivers_.begin(), drivers_.end(), [](auto& d) { return d->done(); })) break;
+    while (step()) {
     }
   } catch (const SceneError& e) {
     world_->log.line(std::string("scene: ") + e.what());
     code = 2;
   }
+  return finish(code);
+}
+
+int App::finish(int code) {
   quit();
   if (!write_outputs() && code == 0) code = 1;
   for (auto& d : drivers_)
