@@ -26,7 +26,7 @@ target_link_options(game PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=8388608
   -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js -sMINIFY_HTML=0
-  "-sEXPORTED_FUNCTIONS=['_main','_web_position','_web_pref','_web_page_hidden']"
+  "-sEXPORTED_FUNCTIONS=['_main','_web_position','_web_tap_point','_web_pref','_web_frame','_web_stats','_web_page_hidden']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','FS']"
   # What our SDL2's browser code calls from Emscripten's library (Emscripten's own SDL2 port adds the same).
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json"

@@ -55,20 +55,30 @@ Module["postRun"] = (Module["postRun"] || []).concat(function () {
   });
 });
 
-// For tests and curious players: where an object is, a stored value, the design events so far.
+// For tests and curious players: where an object is, where to tap an interface element, a
+// stored value, the design events so far.
 Module["arcade"] = {
   position: function (path) {
     var s = Module.arcadeSite ? Module.ccall("web_position", "string", ["number", "string"], [Module.arcadeSite, path]) : "";
     return s ? s.split(" ").map(Number) : null;
   },
+  tapPoint: function (path) {
+    var s = Module.arcadeSite ? Module.ccall("web_tap_point", "string", ["number", "string"], [Module.arcadeSite, path]) : "";
+    return s ? s.split(" ").map(Number) : null;
+  },
   pref: function (key) {
     return Module.arcadeSite ? Module.ccall("web_pref", "string", ["number", "string"], [Module.arcadeSite, key]) : "";
+  },
+  frame: function () {
+    return Module.arcadeSite ? Module.ccall("web_frame", "number", ["number"], [Module.arcadeSite]) : 0;
+  },
+  stats: function () {
+    return Module.arcadeSite ? JSON.parse(Module.ccall("web_stats", "string", ["number"], [Module.arcadeSite])) : null;
   },
   events: function () {
     try {
       return FS.readFile("/data/analytics.jsonl", { encoding: "utf8" }).split("\n").filter(Boolean).map(JSON.parse);
     } catch (e) { return []; }
   },
-  ended: null,
 };
 if (typeof window !== "undefined") window.arcade = Module["arcade"];

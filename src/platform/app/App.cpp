@@ -321,21 +321,24 @@ bool App::write_outputs() {
     for (auto& m : modules_) m->add_dump_extras(extras);
     write(opts_.dump, dump_world(w, extras));
   }
-  if (!opts_.stats.empty()) {
-    json s;
-    s["frames"] = w.time.frame;
-    s["frame_ms"] = {{"median", frame_ms_.median()}, {"p99", frame_ms_.quantile(0.99)}, {"max", frame_ms_.max()}};
-    json ph = json::object();
-    for (auto& p : phases_) ph[p.name] = {{"median", p.ms.median()}, {"p99", p.ms.quantile(0.99)}};
-    s["phases_ms"] = ph;
-    json loads = json::object();
-    for (auto& [name, ms] : w.load_times) loads[name] = ms;
-    s["load_ms"] = loads;
-    s["first_frame_ms"] = first_frame_ms_;
-    s["peak_rss_mb"] = peak_rss_mb();
-    write(opts_.stats, s);
-  }
+  if (!opts_.stats.empty()) write(opts_.stats, stats());
   return ok;
+}
+
+json App::stats() const {
+  const World& w = *world_;
+  json s;
+  s["frames"] = w.time.frame;
+  s["frame_ms"] = {{"median", frame_ms_.median()}, {"p99", frame_ms_.quantile(0.99)}, {"max", frame_ms_.max()}};
+  json ph = json::object();
+  for (auto& p : phases_) ph[p.name] = {{"median", p.ms.median()}, {"p99", p.ms.quantile(0.99)}};
+  s["phases_ms"] = ph;
+  json loads = json::object();
+  for (auto& [name, ms] : w.load_times) loads[name] = ms;
+  s["load_ms"] = loads;
+  s["first_frame_ms"] = first_frame_ms_;
+  s["peak_rss_mb"] = peak_rss_mb();
+  return s;
 }
 
 }  // namespace eng

@@ -41,6 +41,7 @@ class App {
   void quit();              // the application-quit moment
   void add_driver(std::unique_ptr<Driver> d) { drivers_.push_back(std::move(d)); }
   bool write_outputs();
+  json stats() const;  // what --stats writes: frame and phase timings, load times, peak memory
   double phase_total_ms(const char* name) const;  // summed over the frames so far; 0 for no such phase
 
  private:

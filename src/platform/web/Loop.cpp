@@ -9,6 +9,7 @@
 
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/Prefs.h"
+#include "platform/web/Screen.h"
 
 namespace eng::web {
 
@@ -131,6 +132,29 @@ EMSCRIPTEN_KEEPALIVE const char* web_position(void* site, const char* path) {
   if (eng::GameObject* o = w.find_path(path); o && o->active_in_hierarchy()) {
     glm::vec3 p = o->transform.position();
     out = std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
+  }
+  return out.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int web_frame(void* site) {
+  return static_cast<int>(static_cast<eng::web::Site*>(site)->app->world().time.frame);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* web_stats(void* site) {
+  static std::string out;
+  out = static_cast<eng::web::Site*>(site)->app->stats().dump();
+  return out.c_str();
+}
+
+// The middle of an interface element in the canvas's CSS pixels (top-left), where a finger taps it.
+EMSCRIPTEN_KEEPALIVE const char* web_tap_point(void* site, const char* path) {
+  static std::string out;
+  out.clear();
+  eng::World& w = static_cast<eng::web::Site*>(site)->app->world();
+  glm::vec2 at;
+  if (w.tap_point && w.tap_point(path, at)) {
+    glm::vec2 css = glm::vec2(at) / w.input.screen * glm::vec2(eng::web::canvas_css_size());
+    out = std::to_string(css.x) + " " + std::to_string(css.y);
   }
   return out.c_str();
 }

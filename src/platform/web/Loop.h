@@ -6,7 +6,9 @@
 // journal) and whenever the page is hidden or left, when the game also pauses and saves.
 //
 // For tests and the page, JavaScript can call web_position(site, path), the world position of an
-// object as "x y z" (empty when there is none), and web_pref(site, key), a stored value as text.
+// object as "x y z" (empty when there is none), web_tap_point(site, path), an interface
+// element's middle in the canvas's CSS pixels, web_pref(site, key), a stored value as text,
+// web_frame(site), the frames so far, and web_stats(site), what --stats writes, as JSON.
 // A run that ends (a scene error, or a driver that finished) reports its exit code through
 // Module.onGameEnd and, for anything but 0, one console error.
 #include <memory>
