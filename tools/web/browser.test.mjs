@@ -7,7 +7,7 @@ import { dirname, join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { launch, phone_page, wait_frames } from "./browser.mjs";
+import { launch, PHONE, phone_page, wait_frames } from "./browser.mjs";
 import { serve } from "./serve.mjs";
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
@@ -137,6 +137,47 @@ test("a purchase survives a reload: the piece owned and worn, the money kept", a
   const count = Number(await call(page, "pref", "_str_dress_S.Count"));
   for (let i = 0; i < 8; i++) owned.push(await call(page, "pref", `_str_dress_S${i}`));
   assert.ok(owned.includes("Shotgun"), `owned after the reload: ${owned.filter(Boolean)} (${count})`);
+  no_problems(page);
+  await page.close();
+});
+
+test("a phone held sideways shows the turn note over the game; upright, the game alone", async () => {
+  const page = await phone_page(browser, { ...PHONE, width: PHONE.height, height: PHONE.width, isLandscape: true });
+  await page.goto(origin);
+  await wait_frames(page, 3);
+  const note = () => page.evaluate(() => {
+    const n = document.getElementById("note");
+    return getComputedStyle(n).display === "none" ? null : n.innerText.trim().split("\n").pop();
+  });
+  assert.equal(await note(), "turn your phone");
+  await page.setViewport(PHONE);
+  assert.equal(await note(), null);
+  no_problems(page);
+  await page.close();
+});
+
+test("installable: a manifest with our icons, and the game starts with no network after the first visit", async () => {
+  const page = await phone_page(browser);
+  await page.goto(origin);
+  await wait_frames(page, 3);
+  const manifest = await page.evaluate(async () => {
+    const m = await (await fetch(document.querySelector("link[rel=manifest]").href)).json();
+    const icons = [];
+    for (const i of m.icons) {
+      const img = new Image();
+      img.src = i.src;
+      await img.decode();
+      icons.push(`${i.sizes}=${img.width}x${img.height}`);
+    }
+    return { display: m.display, orientation: m.orientation, icons };
+  });
+  assert.deepEqual(manifest, { display: "fullscreen", orientation: "portrait", icons: ["192x192=192x192", "512x512=512x512"] });
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(async () => (await caches.open("arcade-site").then((c) => c.keys())).length >= 8, { polling: 200, timeout: 20000 });
+  await page.setOfflineMode(true);
+  page.problems = [];
+  await page.reload();
+  await wait_frames(page, 3);
   no_problems(page);
   await page.close();
 });

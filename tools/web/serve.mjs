@@ -47,6 +47,12 @@ if (import.meta.url === `file://${process.argv[1]}`) {
     console.error("usage: node serve.mjs DIR [PORT]");
     process.exit(2);
   }
-  const server = await serve(dir, Number(process.argv[3] || 0));
-  console.log(`serving http://127.0.0.1:${server.address().port}/`);
+  const port = Number(process.argv[3] || 0);
+  try {
+    const server = await serve(dir, port);
+    console.log(`serving http://127.0.0.1:${server.address().port}/`);
+  } catch (e) {
+    console.error(e.code === "EADDRINUSE" ? `serve: port ${port} is taken; pick another (ARCADE_WEB_PORT for ./play --web)` : `serve: ${e.message}`);
+    process.exit(1);
+  }
 }

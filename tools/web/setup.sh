@@ -9,12 +9,14 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 
-pkgs=(emscripten node-acorn tcl dpkg-dev chromium libglm-dev nlohmann-json3-dev libstb-dev
-      libtinygltf-dev python3 gzip)
+pkgs=(cmake ninja-build emscripten node-acorn tcl dpkg-dev chromium libglm-dev nlohmann-json3-dev
+      libstb-dev libtinygltf-dev fonts-dejavu-core python3)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
 done
+# Any node and npm will do for the tests and the server; Debian's when there is none.
+command -v node >/dev/null && command -v npm >/dev/null || missing+=(nodejs npm)
 
 # apt-get source needs a source entry; the binary stanza is copied with its type changed.
 src_list=/etc/apt/sources.list.d/arcade-web-src.sources
