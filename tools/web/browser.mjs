@@ -14,8 +14,7 @@ export function chromium_path() {
 export async function launch() {
   const profile = mkdtempSync(join(tmpdir(), "arcade-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-    "--autoplay-policy=user-gesture-required"];
+    "--disable-component-update", "--disable-sync", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
   // Chromium will not start as root with its sandbox; players' browsers keep theirs.
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: chromium_path(), args, userDataDir: profile, headless: true });
@@ -38,6 +37,11 @@ export async function phone_page(browser, viewport = PHONE) {
     await context.close();
   };
   await page.emulate({ viewport, userAgent: await browser.userAgent() });
+  // What the game asks of the Vibration API, kept for the tests (a headless browser has none to feel).
+  await page.evaluateOnNewDocument(() => {
+    window.vibrations = [];
+    navigator.vibrate = (ms) => window.vibrations.push(ms) > 0;
+  });
   page.problems = [];
   page.lines = [];
   page.on("console", (m) => {

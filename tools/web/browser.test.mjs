@@ -85,9 +85,12 @@ test("the hub's first picture, a tap, a drag that moves the hero, WebGL 2 and a 
   assert.ok(c.yellow > 0.003, `the help screen's title and the shop button show (${(c.yellow * 100).toFixed(2)} % yellow)`);
   assert.ok(await call(page, "position", "Canvas/Help"), "the help screen is up");
 
+  const sound = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  // Headless chromium lets sound start without a gesture, so only the "after" can be seen here.
   await page.touchscreen.tap(195, 500);
   await wait_more(page, 3);
   assert.equal(await call(page, "position", "Canvas/Help"), null, "a tap clears the help screen");
+  assert.equal(await sound(), "running", "the first tap starts the sound");
 
   const from = await call(page, "position", "Hero");
   await page.touchscreen.touchStart(195, 600);
@@ -103,6 +106,11 @@ test("the hub's first picture, a tap, a drag that moves the hero, WebGL 2 and a 
   const moved = Math.hypot(to[0] - from[0], to[2] - from[2]);
   assert.ok(moved > 1, `the hero ran ${moved.toFixed(2)} m from [${from}] to [${to}]`);
   assert.ok((await colours(page, stick)).grass > 0.2);
+  const felt = await page.evaluate(() => window.vibrations);
+  const recorded = await page.evaluate(() => FS.readFile("/data/haptics.jsonl", { encoding: "utf8" }));
+  const ms = recorded.split("\n").filter(Boolean).map((l) => ({ medium: 40, heavy: 80 })[JSON.parse(l).haptic]);
+  assert.ok(felt.length > 0, "mining on the way vibrates");
+  assert.deepEqual(felt, ms.filter(Boolean), "each medium or heavy pattern recorded is felt, for 40 or 80 ms");
   no_problems(page);
   await page.close();
 });
