@@ -22,7 +22,10 @@ export function serve(dir, port = 0) {
       if (file !== root && !file.startsWith(root + sep)) throw Object.assign(new Error("outside"), { code: "ENOENT" });
       if (!(await stat(file)).isFile()) throw Object.assign(new Error("not a file"), { code: "ENOENT" });
       let body = await readFile(file);
-      const headers = { "Content-Type": kinds[extname(file)] || "application/octet-stream", "Cache-Control": "no-cache" };
+      // Cross-origin isolation gives the page's clock its fine resolution (for the frame
+      // timings); the site loads nothing from elsewhere, so it changes nothing else.
+      const headers = { "Content-Type": kinds[extname(file)] || "application/octet-stream", "Cache-Control": "no-cache",
+                        "Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp" };
       if (/\bgzip\b/.test(req.headers["accept-encoding"] || "") && extname(file) !== ".png") {
         body = gzipSync(body, { level: 6 });
         headers["Content-Encoding"] = "gzip";
