@@ -2,7 +2,7 @@
 // a tap and a drag, a purchase kept across a reload, the bot clearing the first room.
 // Run by tools/web/test.sh (after the web build) as: node --test tools/web/browser.test.mjs
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync } from "node:fs";
+import { existsSync, mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
@@ -54,6 +54,27 @@ async function colours(page, png) {
   }, Buffer.from(png).toString("base64"));
 }
 
+// The screenshots side by side at CSS size, as one PNG (the README's picture comes from here).
+async function strip(page, pngs, path) {
+  const b64 = await page.evaluate(async (list) => {
+    const imgs = await Promise.all(list.map(async (b) => {
+      const img = new Image();
+      img.src = `data:image/png;base64,${b}`;
+      await img.decode();
+      return img;
+    }));
+    const w = innerWidth, h = innerHeight;
+    const c = new OffscreenCanvas(w * imgs.length + 8 * (imgs.length - 1), h);
+    const g = c.getContext("2d");
+    imgs.forEach((img, i) => g.drawImage(img, i * (w + 8), 0, w, h));
+    const bytes = new Uint8Array(await (await c.convertToBlob({ type: "image/png" })).arrayBuffer());
+    let s = "";
+    for (const x of bytes) s += String.fromCharCode(x);
+    return btoa(s);
+  }, pngs.map((p) => Buffer.from(p).toString("base64")));
+  writeFileSync(path, Buffer.from(b64, "base64"));
+}
+
 async function tap(page, path) {
   const at = await call(page, "tapPoint", path);
   assert.ok(at, `no interface element at ${path}`);
@@ -102,14 +123,22 @@ test("the hub's first picture, a tap, a drag that moves the hero, WebGL 2 and a 
   const stick = await page.screenshot({ path: join(shots, "drag.png") });
   assert.ok(await call(page, "position", "Canvas/Game/Hud/Joystick"), "the joystick is shown under the finger");
   await page.touchscreen.touchEnd();
+  await strip(page, [shot, stick], join(shots, "web.png"));
   const to = await call(page, "position", "Hero");
   const moved = Math.hypot(to[0] - from[0], to[2] - from[2]);
   assert.ok(moved > 1, `the hero ran ${moved.toFixed(2)} m from [${from}] to [${to}]`);
   assert.ok((await colours(page, stick)).grass > 0.2);
+  // Finishing the room (debug key N) ends in a heavy vibration once the camera has moved on.
+  await page.keyboard.press("n");
+  const haptics = () => page.evaluate(() => {
+    try { return FS.readFile("/data/haptics.jsonl", { encoding: "utf8" }); } catch (e) { return ""; }
+  });
+  await page.waitForFunction(() => {
+    try { return FS.readFile("/data/haptics.jsonl", { encoding: "utf8" }).includes("heavy"); } catch (e) { return false; }
+  }, { timeout: 30000, polling: 200 });
   const felt = await page.evaluate(() => window.vibrations);
-  const recorded = await page.evaluate(() => FS.readFile("/data/haptics.jsonl", { encoding: "utf8" }));
-  const ms = recorded.split("\n").filter(Boolean).map((l) => ({ medium: 40, heavy: 80 })[JSON.parse(l).haptic]);
-  assert.ok(felt.length > 0, "mining on the way vibrates");
+  const ms = (await haptics()).split("\n").filter(Boolean).map((l) => ({ medium: 40, heavy: 80 })[JSON.parse(l).haptic]);
+  assert.ok(felt.includes(80), "the heavy pattern is felt for 80 ms");
   assert.deepEqual(felt, ms.filter(Boolean), "each medium or heavy pattern recorded is felt, for 40 or 80 ms");
   no_problems(page);
   await page.close();
