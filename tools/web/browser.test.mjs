@@ -174,6 +174,23 @@ test("a purchase survives a reload: the piece owned and worn, the money kept", a
   const count = Number(await call(page, "pref", "_str_dress_S.Count"));
   for (let i = 0; i < 8; i++) owned.push(await call(page, "pref", `_str_dress_S${i}`));
   assert.ok(owned.includes("Shotgun"), `owned after the reload: ${owned.filter(Boolean)} (${count})`);
+
+  // Money alone is saved when the game goes to the background: the page hidden, then left.
+  await page.touchscreen.tap(195, 500);
+  await wait_more(page, 3);
+  await page.keyboard.press("m");
+  await wait_more(page, 3);
+  assert.equal(Number(await call(page, "pref", "_Many")), 50, "not saved yet");
+  await page.evaluate(() => {
+    Object.defineProperty(document, "hidden", { value: true, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  assert.equal(Number(await call(page, "pref", "_Many")), 150, "saved as the page hides");
+  await new Promise((r) => setTimeout(r, 500));
+  await page.reload();
+  await wait_frames(page, 3);
+  assert.equal(Number(await call(page, "pref", "_Many")), 150, "and kept across the reload");
   no_problems(page);
   await page.close();
 });

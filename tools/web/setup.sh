@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the web toolchain and builds the C libraries for it from Debian's source packages.
-# The libraries land in $ARCADE_WEB_CACHE (default ~/.cache/arcade-web), outside any build folder,
-# so a fresh build tree or a clean checkout does not rebuild them; each is skipped once built.
+# The libraries land in ~/.cache/arcade-web (where the web preset looks), outside any build
+# folder, so a fresh build tree or a clean checkout does not rebuild them; each is skipped once
+# built. Emscripten's own library cache is kept there too, writable by the user.
 set -euo pipefail
-cache=${ARCADE_WEB_CACHE:-$HOME/.cache/arcade-web}
+cache=$HOME/.cache/arcade-web
 here=$(cd "$(dirname "$0")" && pwd)
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
@@ -61,14 +62,20 @@ fetch() { # $1 source package, prints the unpacked directory
 
 built() { [ -f "$cache/prefix/.built-$1" ]; }
 
-if ! built sqlite; then
+# One page is one process: exclusive locking keeps the WAL's index in memory, where the
+# shared-memory file would be written back to IndexedDB stale (its mapped pages change no file
+# time) and hide the last commits on the next visit.
+sqlite_flags=(-DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_LOCKING_MODE=1)
+sqlite_id=sqlite-$(echo "${sqlite_flags[*]}" | md5sum | cut -c1-8)  # new flags, new build
+if ! built "$sqlite_id"; then
   echo "web setup: building SQLite"
   d=$(fetch sqlite3 sqlite3-)
   if [ ! -f "$d/sqlite3.c" ]; then (cd "$d" && ./configure -q >/dev/null && make -s sqlite3.c >/dev/null); fi
-  emcc -O2 -c -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION "$d/sqlite3.c" -o "$cache/src/sqlite3.o"
+  emcc -O2 -c "${sqlite_flags[@]}" "$d/sqlite3.c" -o "$cache/src/sqlite3.o"
+  rm -f "$cache/prefix/lib/libsqlite3.a"
   emar rcs "$cache/prefix/lib/libsqlite3.a" "$cache/src/sqlite3.o"
   cp "$d/sqlite3.h" "$cache/prefix/include/"
-  touch "$cache/prefix/.built-sqlite"
+  touch "$cache/prefix/.built-$sqlite_id"
 fi
 
 cmake_lib() { # $1 name, $2 source dir, rest cmake options
