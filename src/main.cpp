@@ -8,6 +8,10 @@
 #include "game/register.h"
 #include "platform/app/App.h"
 #include "platform/scene/Check.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Loop.h"
+#include "platform/web/Screen.h"
+#endif
 
 int main(int argc, char** argv) {
   eng::Options opts;
@@ -19,9 +23,15 @@ int main(int argc, char** argv) {
     std::fputs(eng::Options::usage(), stdout);
     return 0;
   }
+#ifdef __EMSCRIPTEN__
+  // The picture is as large as the page's canvas in device pixels, within the cap.
+  glm::ivec2 px = eng::web::canvas_pixels();
+  opts.width = px.x;
+  opts.height = px.y;
+#endif
   if (opts.check_scenes) return eng::check_scenes(opts, &game::register_types, std::cout);
-  eng::App app(opts, &game::register_types);
-  if (opts.has("--autoplay")) app.add_driver(std::make_unique<game::autoplay::Player>());
+  auto app = std::make_unique<eng::App>(opts, &game::register_types);
+  if (opts.has("--autoplay")) app->add_driver(std::make_unique<game::autoplay::Player>());
   if (opts.has("--monkey")) {
     const std::string seed = opts.value_of("--monkey");
     unsigned n = 0;
@@ -30,8 +40,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "game: --monkey needs a whole number as its seed, not \"%s\"\n", seed.c_str());
       return 2;
     }
-    app.add_driver(std::make_unique<game::autoplay::Monkey>(n));
+    app->add_driver(std::make_unique<game::autoplay::Monkey>(n));
   }
-  if (opts.has("--check")) app.add_driver(std::make_unique<game::autoplay::Check>());
-  return app.run();
+  if (opts.has("--check")) app->add_driver(std::make_unique<game::autoplay::Check>());
+#ifdef __EMSCRIPTEN__
+  return eng::web::run(std::move(app));
+#else
+  return app->run();
+#endif
 }

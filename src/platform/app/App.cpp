@@ -132,6 +132,7 @@ bool App::setup() {
     return false;
   }
   modules_scene_loaded();
+  last_step_ = std::chrono::steady_clock::now();
   return true;
 }
 
@@ -277,6 +278,30 @@ void App::quit() {
   if (prefs_) prefs_->flush(kQuitWaitMs);
 }
 
+bool App::poll() {
+  bool open = true;
+  for (auto& m : modules_) open = m->poll() && open;
+  return open;
+}
+
+bool App::step() {
+  if (opts_.frames >= 0 && world_->time.frame >= opts_.frames) return false;
+  if (!poll()) return false;
+  const bool windowed = !opts_.headless;
+  float dt = opts_.dt;
+  if (windowed) {
+    auto now = std::chrono::steady_clock::now();
+    dt = std::clamp(std::chrono::duration<float>(now - last_step_).count(), 1e-4f, 0.1f);
+    last_step_ = now;
+  }
+  frame(dt);
+  if (g_stop_signal) {
+    world_->log.line(std::string("app: ") + (g_stop_signal == SIGINT ? "SIGINT" : "SIGTERM") + " received; quitting");
+    return false;
+  }
+  return windowed || std::none_of(drivers_.begin(), drivers_.end(), [](auto& d) { return d->done(); });
+}
+
 int App::run() {
   if (!setup()) return 2;
   g_stop_signal = 0;
@@ -284,30 +309,16 @@ int App::run() {
   std::signal(SIGINT, on_stop_signal);
   int code = 0;
   try {
-    bool windowed = !opts_.headless;
-    auto last = std::chrono::steady_clock::now();
-    while (opts_.frames < 0 || world_->time.frame < opts_.frames) {
-      bool open = true;
-      for (auto& m : modules_) open = m->poll() && open;
-      if (!open) break;
-      float dt = opts_.dt;
-      if (windowed) {
-        auto now = std::chrono::steady_clock::now();
-        dt = std::clamp(std::chrono::duration<float>(now - last).count(), 1e-4f, 0.1f);
-        last = now;
-      }
-      frame(dt);
-      if (g_stop_signal) {
-        world_->log.line(std::string("app: ") + (g_stop_signal == SIGINT ? "SIGINT" : "SIGTERM") +
-                         " received; quitting");
-        break;
-      }
-      if (!windowed && std::any_of(drivers_.begin(), drivers_.end(), [](auto& d) { return d->done(); })) break;
+    while (step()) {
     }
   } catch (const SceneError& e) {
     world_->log.line(std::string("scene: ") + e.what());
     code = 2;
   }
+  return finish(code);
+}
+
+int App::finish(int code) {
   quit();
   if (!write_outputs() && code == 0) code = 1;
   for (auto& d : drivers_)
@@ -331,21 +342,24 @@ bool App::write_outputs() {
     for (auto& m : modules_) m->add_dump_extras(extras);
     write(opts_.dump, dump_world(w, extras));
   }
-  if (!opts_.stats.empty()) {
-    json s;
-    s["frames"] = w.time.frame;
-    s["frame_ms"] = {{"median", frame_ms_.median()}, {"p99", frame_ms_.quantile(0.99)}, {"max", frame_ms_.max()}};
-    json ph = json::object();
-    for (auto& p : phases_) ph[p.name] = {{"median", p.ms.median()}, {"p99", p.ms.quantile(0.99)}, {"max", p.ms.max()}};
-    s["phases_ms"] = ph;
-    json loads = json::object();
-    for (auto& [name, ms] : w.load_times) loads[name] = ms;
-    s["load_ms"] = loads;
-    s["first_frame_ms"] = first_frame_ms_;
-    s["peak_rss_mb"] = peak_rss_mb();
-    write(opts_.stats, s);
-  }
+  if (!opts_.stats.empty()) write(opts_.stats, stats());
   return ok;
+}
+
+json App::stats() const {
+  const World& w = *world_;
+  json s;
+  s["frames"] = w.time.frame;
+  s["frame_ms"] = {{"median", frame_ms_.median()}, {"p99", frame_ms_.quantile(0.99)}, {"max", frame_ms_.max()}};
+  json ph = json::object();
+  for (auto& p : phases_) ph[p.name] = {{"median", p.ms.median()}, {"p99", p.ms.quantile(0.99)}, {"max", p.ms.max()}};
+  s["phases_ms"] = ph;
+  json loads = json::object();
+  for (auto& [name, ms] : w.load_times) loads[name] = ms;
+  s["load_ms"] = loads;
+  s["first_frame_ms"] = first_frame_ms_;
+  s["peak_rss_mb"] = peak_rss_mb();
+  return s;
 }
 
 }  // namespace eng

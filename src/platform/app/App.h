@@ -29,12 +29,19 @@ class App {
   // Returns the process exit code: 0, or 2 for a scene or input error that stopped the run.
   int run();
   bool setup();  // false on an error already reported
+  // One pass of the loop: the modules' device events, then a frame. False once the run is
+  // over (the window closed, --frames reached, a driver ended a headless run). A browser calls
+  // it once per animation frame instead of run()'s loop.
+  bool step();
+  bool poll();           // the modules' device events; false when the window closed
+  int finish(int code);  // the quit moment and the output files; returns the exit code
   void frame(float real_dt);
   World& world() { return *world_; }
   void pause(bool paused);  // the game went to the background or came back
   void quit();              // the application-quit moment
   void add_driver(std::unique_ptr<Driver> d) { drivers_.push_back(std::move(d)); }
   bool write_outputs();
+  json stats() const;  // what --stats writes: frame and phase timings, load times, peak memory
   double phase_total_ms(const char* name) const;  // summed over the frames so far; 0 for no such phase
 
  private:
@@ -63,6 +70,7 @@ class App {
   std::map<std::string, double> load_ms_;
   double first_frame_ms_ = 0;
   std::chrono::steady_clock::time_point started_;
+  std::chrono::steady_clock::time_point last_step_;
   bool quit_done_ = false;
 };
 

@@ -1,11 +1,16 @@
 #include "platform/app/Window.h"
 
-#include <algorithm>
-
 #include <SDL.h>
+
+#include <algorithm>
 
 #include "platform/app/Options.h"
 #include "platform/core/World.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+
+#include "platform/web/Screen.h"
+#endif
 
 namespace eng {
 
@@ -24,8 +29,8 @@ Window::Window(World& world, const Options& opts) : world_(world), logical_(opts
   }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es() ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es() ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   int w = logical_.x, h = logical_.y;
@@ -36,8 +41,14 @@ Window::Window(World& world, const Options& opts) : world_(world), logical_(opts
     w = std::max(1, static_cast<int>(static_cast<float>(w) * k));
     h = std::max(1, static_cast<int>(static_cast<float>(h) * k));
   }
+#ifdef __EMSCRIPTEN__
+  // The page's style sizes the canvas; its pixels are set here (sync_canvas), not by SDL.
+  glm::ivec2 css = web::canvas_css_size();
+  window_ = SDL_CreateWindow("arcade", 0, 0, css.x, css.y, SDL_WINDOW_OPENGL);
+#else
   window_ = SDL_CreateWindow("arcade", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+#endif
   if (!window_) {
     world_.log.line(std::string("window: cannot open a window, running without a picture: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -45,7 +56,8 @@ Window::Window(World& world, const Options& opts) : world_(world), logical_(opts
   }
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
-    world_.log.line(std::string("window: no OpenGL 3.3 core context, running without a picture: ") + SDL_GetError());
+    world_.log.line(std::string("window: no ") + (es() ? "WebGL 2" : "OpenGL 3.3 core") +
+                    " context, running without a picture: " + SDL_GetError());
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -53,6 +65,18 @@ Window::Window(World& world, const Options& opts) : world_(world), logical_(opts
   }
   SDL_GL_SetSwapInterval(1);
   last_present_ = SDL_GetPerformanceCounter();
+  sync_canvas();
+}
+
+void Window::sync_canvas() {
+#ifdef __EMSCRIPTEN__
+  // The page's size changes with the browser's bars and the phone's turning.
+  glm::ivec2 css = web::canvas_css_size(), px = web::canvas_pixels();
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w != css.x || h != css.y) SDL_SetWindowSize(window_, css.x, css.y);
+  if (drawable_size() != px) emscripten_set_canvas_element_size("#canvas", px.x, px.y);
+#endif
 }
 
 Window::~Window() {
@@ -64,7 +88,12 @@ Window::~Window() {
 
 glm::ivec2 Window::drawable_size() const {
   int w = 0, h = 0;
+#ifdef __EMSCRIPTEN__
+  // SDL reports the window's CSS size here; the canvas's pixels are what sync_canvas set.
+  if (window_) emscripten_get_canvas_element_size("#canvas", &w, &h);
+#else
   if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+#endif
   return {w, h};
 }
 
@@ -78,7 +107,8 @@ glm::ivec4 Window::picture_rect() const {
   glm::vec4 r = fit(glm::vec2(drawable_size()));
   glm::ivec2 d = drawable_size();
   // fit() is top-left based; GL counts rows from the bottom.
-  return {static_cast<int>(r.x), static_cast<int>(static_cast<float>(d.y) - r.y - r.w), static_cast<int>(r.z), static_cast<int>(r.w)};
+  return {static_cast<int>(r.x), static_cast<int>(static_cast<float>(d.y) - r.y - r.w), static_cast<int>(r.z),
+          static_cast<int>(r.w)};
 }
 
 glm::vec2 Window::to_logical(glm::vec2 p) const {
@@ -98,12 +128,19 @@ void Window::set_paused(bool paused) {
 
 bool Window::poll() {
   if (!window_) return true;
+  sync_canvas();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: quit_ = true; break;
-      case SDL_APP_WILLENTERBACKGROUND: set_paused(true); break;
-      case SDL_APP_DIDENTERFOREGROUND: set_paused(false); break;
+      case SDL_QUIT:
+        quit_ = true;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        set_paused(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        set_paused(false);
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) set_paused(true);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) set_paused(false);
@@ -139,7 +176,8 @@ bool Window::poll() {
       case SDL_KEYDOWN:
         if (!e.key.repeat) events_.push_back({Event::Kind::Key, {}, SDL_GetKeyName(e.key.keysym.sym)});
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return !quit_;
@@ -150,13 +188,19 @@ void Window::pointer() {
   Input& in = world_.input;
   for (const Event& e : events_) {
     switch (e.kind) {
-      case Event::Kind::Down: in.down(e.at); break;
-      case Event::Kind::Move: in.move(e.at); break;
+      case Event::Kind::Down:
+        in.down(e.at);
+        break;
+      case Event::Kind::Move:
+        in.move(e.at);
+        break;
       case Event::Kind::Up:
         in.move(e.at);
         in.up();
         break;
-      case Event::Kind::Key: in.keys.insert(e.key); break;
+      case Event::Kind::Key:
+        in.keys.insert(e.key);
+        break;
     }
   }
   events_.clear();
@@ -165,6 +209,9 @@ void Window::pointer() {
 void Window::present() {
   if (!window_) return;
   SDL_GL_SwapWindow(window_);
+#ifdef __EMSCRIPTEN__
+  return;  // the browser shows the frame when the loop's step returns, at its own rate
+#endif
   // Without vsync (a virtual display) the swap returns at once; hold the rate here instead.
   Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 frame = freq / kFrameRate;

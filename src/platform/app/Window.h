@@ -8,12 +8,14 @@
 // as a pause (world.on_pause), coming back as its end. present() shows the frame and holds
 // the rate at 60 frames a second.
 //
+// In the browser the window is the page's canvas with a WebGL 2 context; the page's style sizes
+// it and its pixels follow (web/Screen.h), and the browser paces the frames.
+//
 // Errors: a window or context that cannot be made is logged once; the program then runs on
 // without a picture (open() is false).
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/app/Module.h"
 
@@ -34,6 +36,12 @@ class Window : public Module {
   void pointer() override;
 
   bool open() const { return window_ != nullptr; }
+  // The context is OpenGL ES 3.0: the browser's WebGL 2, whose pixels are set from the page.
+#ifdef __EMSCRIPTEN__
+  static constexpr bool es() { return true; }
+#else
+  static constexpr bool es() { return false; }
+#endif
   glm::ivec2 drawable_size() const;
   // Where the picture goes: x, y, width, height in drawable pixels, from the bottom-left.
   glm::ivec4 picture_rect() const;
@@ -48,6 +56,7 @@ class Window : public Module {
     std::string key;
   };
   void set_paused(bool paused);
+  void sync_canvas();
   glm::vec4 fit(glm::vec2 area) const;  // the picture's rect inside `area`, top-left origin
 
   World& world_;

@@ -5,8 +5,13 @@
 // core and GLSL ES 3.00 accept; the version line is chosen when they are compiled.
 //
 // Errors: Program::build returns false with the compiler's log in `error`.
+#ifdef __EMSCRIPTEN__
+// The browser's WebGL 2, which is OpenGL ES 3.0.
+#include <GLES3/gl3.h>
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
+#endif
 
 #include <string>
 #include <unordered_map>

@@ -65,7 +65,7 @@ Renderer::~Renderer() {
 
 bool Renderer::open_device() {
   std::string error;
-  bool es = false;
+  bool es = window_ && window_->es();
   if (!window_) {
     offscreen_ = std::make_unique<Offscreen>();
     if (!offscreen_->open(error)) {

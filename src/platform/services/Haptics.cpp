@@ -4,6 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 // GCC 12 at -O2 raises a false -Warray-bounds inside this header.
 #pragma GCC diagnostic push
@@ -87,6 +90,18 @@ void Haptics::play(const std::string& pattern, long frame) {
   if (!enabled) return;
   patterns_.push_back(pattern);
 
+#ifdef __EMSCRIPTEN__
+  // The Vibration API, where the browser has one; it refuses (with a console line) before the
+  // player's first touch, so nothing is asked of it until then.
+  for (const Rumble& r : kRumbles)
+    if (pattern == r.name)
+      EM_ASM(
+          {
+            if (navigator.vibrate && (!navigator.userActivation || navigator.userActivation.hasBeenActive))
+              navigator.vibrate($0);
+          },
+          r.ms);
+#endif
   if (device_) {
     for (const Rumble& r : kRumbles) {
       if (pattern != r.name) continue;

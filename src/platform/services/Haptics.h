@@ -2,7 +2,8 @@
 // Haptics: named vibration patterns. Every play is appended to <dir>/haptics.jsonl as
 // {"haptic": pattern, "frame": n} and flushed, so tests and replays see exactly what the player
 // would have felt. Where SDL finds a rumble-capable device, "medium" (half strength, 40 ms) and
-// "heavy" (full strength, 80 ms) also rumble; any other name is recorded only. Nothing here
+// "heavy" (full strength, 80 ms) also rumble, and in a browser with the Vibration API they
+// vibrate for as long; any other name is recorded only. Nothing here
 // throws: no device, a failed SDL init or an unwritable file each give one line in the Log and
 // the game carries on. Plays before open are kept in patterns() only.
 #include <cstdio>
