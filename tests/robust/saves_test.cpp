@@ -271,15 +271,18 @@ TEST(Saves, AStoreThatCannotBeWrittenIsStillReadAndNeverReplaced) {
 
 TEST(Saves, SIGTERMEndsAHeadlessRunThroughTheQuitPath) {
   std::string dir = test::temp_dir("sigterm"), data = dir + "/data";
-  pid_t pid = test::start({"--headless", "--quiet", "--data", data, "--dump", dir + "/d.json"});
-  // Past the frame that reads the level's progress, so the quit save is due.
-  ASSERT_TRUE(test::eventually(60, [&] { return game_log(data).find("L0_start:") != std::string::npos; }));
+  seed(data, kSeed);
+  // The win saves 200$; the 100$ taken a frame later are left for the quit save to write.
+  test::write_file(dir + "/win.input", "30 key V\n31 key M\n");
+  pid_t pid =
+      test::start({"--headless", "--quiet", "--data", data, "--input", dir + "/win.input", "--dump", dir + "/d.json"});
+  ASSERT_TRUE(test::eventually(60, [&] { return game_log(data).find("L0_finish:") != std::string::npos; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ::kill(pid, SIGTERM);
   int status = test::wait_for(pid, 20);
   ASSERT_TRUE(test::exited_with(status, 0)) << "status " << status << "\n" << game_log(data);
   EXPECT_TRUE(nlohmann::json::accept(test::read_file(dir + "/d.json")));
-  EXPECT_EQ(stored(data)["_str_dress_S.Count"], "int:1") << "the quit save ran";
+  EXPECT_EQ(stored(data)["_Many"], "float:300.0") << "the quit save ran";
   fs::remove_all(dir);
 }
 
