@@ -3,6 +3,7 @@
 # its seed corpus under fuzz/corpus/<target>. New inputs gather under build/fuzz/corpus, so a
 # later run starts where the last one stopped. A crash, hang or sanitizer report fails the run;
 # the input that caused it is left under build/fuzz/crashes/<target>/ to become a fixture test.
+# A target with a dictionary (fuzz/<target>.dict: the format's keys and edge values) uses it.
 #   tools/fuzz.sh          20 s per target
 #   tools/fuzz.sh 600      a longer hunt
 set -euo pipefail
@@ -23,7 +24,9 @@ failed=0
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t" "$build/crashes/$t" "fuzz/corpus/$t"
   echo "fuzz: $t for ${secs}s"
-  if ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1" "$build/$t" -max_total_time="$secs" -timeout=10 \
+  dict=()
+  [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")
+  if ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1" "$build/$t" -max_total_time="$secs" -timeout=10 "${dict[@]}" \
       -print_final_stats=1 -artifact_prefix="$build/crashes/$t/" "$build/corpus/$t" "fuzz/corpus/$t" \
       >"$build/$t.log" 2>&1; then
     passed=$((passed + 1))

@@ -4,6 +4,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
+#include "platform/scene/Assets.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace eng {
@@ -42,6 +43,10 @@ std::string Animation::dir() const { return world_.assets_dir + "/anim"; }
 
 const AnimClip* Animation::clip(const std::string& name, std::string& error) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
+  if (std::string why; !plain_asset_name(name, why)) {
+    error = "clip name " + excerpt(name) + " " + why;
+    return nullptr;
+  }
   std::string path = dir() + "/clips/" + name + ".json";
   nlohmann::json j;
   if (!read_json(path, j, error)) return nullptr;
@@ -56,6 +61,10 @@ const AnimClip* Animation::clip(const std::string& name, std::string& error) {
 
 const Controller* Animation::controller(const std::string& name, std::string& error) {
   if (auto it = controllers_.find(name); it != controllers_.end()) return it->second.get();
+  if (std::string why; !plain_asset_name(name, why)) {
+    error = "controller name " + excerpt(name) + " " + why;
+    return nullptr;
+  }
   std::string path = dir() + "/" + name + ".json";
   nlohmann::json j;
   if (!read_json(path, j, error)) return nullptr;

@@ -180,7 +180,8 @@ void App::feed_script() {
           in.down(at);
           release_at_ = f + 1;
         } else {
-          world_->log.line("input: line " + std::to_string(e.line) + ": tap: no interface element at " + e.text);
+          world_->log.line("input: line " + std::to_string(e.line) + ": tap: no interface element at " +
+                           excerpt(e.text));
         }
         break;
       }
@@ -331,12 +332,14 @@ bool App::write_outputs() {
   bool ok = true;
   auto write = [&](const std::string& path, const json& j) {
     std::ofstream out(path);
-    out << j.dump(1) << "\n";
+    out << j.dump(1, ' ', false, json::error_handler_t::replace) << "\n";
+    out.close();
     if (!out) {
       w.log.line("output: cannot write " + path);
       ok = false;
     }
   };
+  if (analytics_ && !analytics_->finish_copy()) ok = false;
   if (!opts_.dump.empty()) {
     std::vector<DumpExtra> extras;
     for (auto& m : modules_) m->add_dump_extras(extras);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/core/World.h"
+#include "platform/scene/Assets.h"
 
 namespace eng {
 
@@ -85,8 +86,11 @@ std::shared_ptr<Clip> Audio::clip(const std::string& name, const std::string& wh
   if (it != clips_.end()) return it->second;
   std::string error;
   std::shared_ptr<Clip> c;
+  std::string why;
   if (key.empty())
     error = "empty clip name";
+  else if (!plain_asset_name(key, why))
+    error = "the name " + why;
   else
     c = Clip::load(world_.assets_dir + "/sounds/" + key + ".wav", error);
   if (!c) world_.log.line("audio: " + (where.empty() ? "" : where + ": ") + "cannot load clip '" + key + "': " + error);

@@ -362,7 +362,11 @@ Scene* World::load_scene_file(const std::string& path, int build_index) {
 
 void World::unload(Scene* s) {
   s->unloading = true;
-  for (GameObject* r : std::vector<GameObject*>(s->roots_)) destroy(r);
+  // The roots leave the scene's list together: taking each out of it on its own shifted all
+  // the rest, so a scene's unload grew with the square of its objects.
+  std::vector<GameObject*> roots;
+  roots.swap(s->roots_);
+  for (GameObject* r : roots) destroy(r);
   flush_destroys();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/input/InputScript.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -10,6 +12,9 @@
 namespace eng {
 
 namespace {
+
+constexpr std::size_t kMaxScriptBytes = std::size_t{4} << 20;
+constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -29,16 +34,37 @@ std::string_view take_token(std::string_view& rest) {
   return token;
 }
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// A script's own text as a message quotes it: cut short, with control bytes escaped, so a
+// crafted line cannot drive the terminal it is printed on.
+std::string quoted(std::string_view s) {
+  constexpr std::size_t kShown = 80;
+  std::string out = "\"";
+  for (unsigned char c : s.substr(0, kShown)) {
+    if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + (s.size() > kShown ? "…\"" : "\"");
+}
+
+// The same without the quotes, for a token that reads as a number.
+std::string bare(std::string_view s) {
+  std::string q = quoted(s);
+  return q.substr(1, q.size() - 2);
+}
 
 bool parse_frame(std::string_view token, long& frame, std::string& what) {
   if (!token.empty() && token.front() == '-') {
-    what = "frame " + std::string(token) + " is negative";
+    what = "frame " + bare(token) + " is negative";
     return false;
   }
   const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), frame);
   if (ec == std::errc::result_out_of_range) {
-    what = "frame " + std::string(token) + " is too large";
+    what = "frame " + bare(token) + " is too large";
     return false;
   }
   if (ec != std::errc() || end != token.data() + token.size()) {
@@ -73,7 +99,7 @@ bool parse_line(std::string_view rest, InputEvent& e, std::string& what) {
 
   const std::string_view verb = take_token(rest);
   if (verb.empty()) {
-    what = "missing event after frame " + std::string(frame_token);
+    what = "missing event after frame " + bare(frame_token);
     return false;
   }
 
@@ -127,6 +153,11 @@ bool parse_input_script(std::string_view text, const std::string& file_name, Inp
   for (std::size_t pos = 0; pos <= text.size();) {
     std::size_t nl = text.find('\n', pos);
     if (nl == std::string_view::npos) nl = text.size();
+    if (nl - pos > kMaxLineBytes) {
+      error = file_name + ":" + std::to_string(line_no + 1) + ": the line is longer than " +
+              std::to_string(kMaxLineBytes >> 20) + " MB";
+      return false;
+    }
     const std::string_view line = trim(text.substr(pos, nl - pos));
     pos = nl + 1;
     ++line_no;
@@ -158,10 +189,22 @@ bool load_input_script(const std::string& path, InputScript& out, std::string& e
     error = path + ": cannot be read (" + std::strerror(errno) + ")";
     return false;
   }
+  // A regular file says its size before it is read; a device or a pipe is read no further.
+  struct stat st {};
+  auto too_big = [&] {
+    error = path + ": larger than " + std::to_string(kMaxScriptBytes >> 20) + " MB, the most an input script may be";
+    return false;
+  };
+  if (fstat(fileno(f.get()), &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<std::uint64_t>(st.st_size) > kMaxScriptBytes)
+    return too_big();
   std::string text;
-  char buf[4096];
+  char buf[1 << 16];
   std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) text.append(buf, n);
+  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) {
+    if (text.size() + n > kMaxScriptBytes) return too_big();
+    text.append(buf, n);
+  }
   if (std::ferror(f.get())) {
     error = path + ": cannot be read (" + std::strerror(errno) + ")";
     return false;

@@ -3,20 +3,88 @@
 #define TINYGLTF_IMPLEMENTATION
 #define TINYGLTF_NO_STB_IMAGE_WRITE
 #define TINYGLTF_NO_INCLUDE_JSON
+#define TINYGLTF_NO_EXTERNAL_IMAGE
 #include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
 
 #include <cctype>
+#include <filesystem>
+#include <unordered_set>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/render/Mesh.h"
+#include "platform/scene/Assets.h"
 
 namespace eng {
 
 namespace {
+
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{64} << 20;
+constexpr std::size_t kMaxVertices = std::size_t{4} << 20;
+
+// Checks an accessor against what the file holds before anything is read through it: its view
+// and buffer exist, and `count` elements at the view's stride end inside the view, which ends
+// inside its buffer. `indices` also wants a whole-number scalar.
+bool check_accessor(const tinygltf::Model& g, int index, bool indices, std::string& error) {
+  std::string what = "accessor " + std::to_string(index);
+  if (index < 0 || static_cast<std::size_t>(index) >= g.accessors.size()) {
+    error = what + " does not exist (the file has " + std::to_string(g.accessors.size()) + ")";
+    return false;
+  }
+  const auto& a = g.accessors[static_cast<std::size_t>(index)];
+  if (a.sparse.isSparse) {
+    error = what + " is sparse, which is not read";
+    return false;
+  }
+  if (a.bufferView < 0 || static_cast<std::size_t>(a.bufferView) >= g.bufferViews.size()) {
+    error = what + ": bufferView " + std::to_string(a.bufferView) + " does not exist (the file has " +
+            std::to_string(g.bufferViews.size()) + ")";
+    return false;
+  }
+  const auto& view = g.bufferViews[static_cast<std::size_t>(a.bufferView)];
+  if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= g.buffers.size()) {
+    error = what + ": bufferView " + std::to_string(a.bufferView) + ": buffer " + std::to_string(view.buffer) +
+            " does not exist (the file has " + std::to_string(g.buffers.size()) + ")";
+    return false;
+  }
+  const auto& buf = g.buffers[static_cast<std::size_t>(view.buffer)];
+  int comps = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
+  int size = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
+  bool whole = a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE ||
+               a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT ||
+               a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+  if (comps <= 0 || size <= 0 || (indices && (comps != 1 || !whole))) {
+    error = what + " has a type or component type that is not read" + (indices ? " as indices" : "");
+    return false;
+  }
+  std::uint64_t elem = static_cast<std::uint64_t>(comps) * static_cast<std::uint64_t>(size);
+  std::uint64_t stride = view.byteStride ? view.byteStride : elem;
+  if (stride < elem) {
+    error = what + ": bufferView " + std::to_string(a.bufferView) + " has a stride of " + std::to_string(stride) +
+            " bytes, less than one element (" + std::to_string(elem) + ")";
+    return false;
+  }
+  if (view.byteOffset > buf.data.size() || view.byteLength > buf.data.size() - view.byteOffset) {
+    error = "bufferView " + std::to_string(a.bufferView) + " (bytes " + std::to_string(view.byteOffset) + " + " +
+            std::to_string(view.byteLength) + ") ends past its buffer of " + std::to_string(buf.data.size()) + " bytes";
+    return false;
+  }
+  if (a.count == 0) return true;
+  // The last element ends at byteOffset + (count - 1) * stride + elem; kept clear of overflow.
+  std::uint64_t room = view.byteLength;
+  bool fits =
+      a.byteOffset <= room && elem <= room - a.byteOffset && (a.count - 1) <= (room - a.byteOffset - elem) / stride;
+  if (!fits) {
+    error = what + ": " + std::to_string(a.count) + " elements of " + std::to_string(elem) +
+            " bytes do not fit in bufferView " + std::to_string(a.bufferView) + " (" + std::to_string(view.byteLength) +
+            " bytes)";
+    return false;
+  }
+  return true;
+}
 
 // Reads accessor element i as up to 4 floats (normalised integers are mapped to 0..1).
 bool read_floats(const tinygltf::Model& g, int accessor, std::size_t i, float* out, int want) {
@@ -89,6 +157,7 @@ struct Reader {
   MeshData& out;
   std::string& error;
   int depth = 0;
+  std::unordered_set<int> seen;  // nodes form a tree: none is reached twice
 
   bool primitive(const tinygltf::Primitive& prim, const glm::mat4& m) {
     if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) return true;  // points and lines are not drawn
@@ -96,7 +165,20 @@ struct Reader {
     if (pos == prim.attributes.end()) return true;
     auto uv = prim.attributes.find("TEXCOORD_0");
     auto uv2 = prim.attributes.find("TEXCOORD_1");
+    for (auto it : {pos, uv, uv2})
+      if (it != prim.attributes.end() && !check_accessor(g, it->second, false, error)) {
+        error = it->first + ": " + error;
+        return false;
+      }
+    if (prim.indices >= 0 && !check_accessor(g, prim.indices, true, error)) {
+      error = "indices: " + error;
+      return false;
+    }
     const auto& pa = g.accessors[static_cast<std::size_t>(pos->second)];
+    if (pa.count > kMaxVertices - out.vertices.size()) {
+      error = "more than " + std::to_string(kMaxVertices) + " vertices";
+      return false;
+    }
     auto base = static_cast<std::uint32_t>(out.vertices.size());
     for (std::size_t i = 0; i < pa.count; ++i) {
       Vertex v{};
@@ -123,11 +205,17 @@ struct Reader {
     if (prim.indices >= 0) {
       const auto& ia = g.accessors[static_cast<std::size_t>(prim.indices)];
       idx.resize(ia.count);
-      for (std::size_t i = 0; i < ia.count; ++i)
-        if (!read_index(g, ia, i, idx[i]) || idx[i] >= pa.count) {
-          error = "index data out of range";
+      for (std::size_t i = 0; i < ia.count; ++i) {
+        if (!read_index(g, ia, i, idx[i])) {
+          error = "indices: accessor " + std::to_string(prim.indices) + " cannot be read";
           return false;
         }
+        if (idx[i] >= pa.count) {
+          error = "indices: accessor " + std::to_string(prim.indices) + ": index " + std::to_string(i) + " is " +
+                  std::to_string(idx[i]) + ", past the " + std::to_string(pa.count) + " vertices";
+          return false;
+        }
+      }
     } else {
       idx.resize(pa.count);
       for (std::size_t i = 0; i < pa.count; ++i) idx[i] = static_cast<std::uint32_t>(i);
@@ -144,8 +232,8 @@ struct Reader {
   }
 
   bool node(int index, const glm::mat4& parent) {
-    if (index < 0 || index >= static_cast<int>(g.nodes.size()) || ++depth > 64) {
-      error = "broken node tree";
+    if (index < 0 || index >= static_cast<int>(g.nodes.size()) || ++depth > 64 || !seen.insert(index).second) {
+      error = "broken node tree at node " + std::to_string(index);
       return false;
     }
     const auto& n = g.nodes[static_cast<std::size_t>(index)];
@@ -162,9 +250,51 @@ struct Reader {
 
 }  // namespace
 
+namespace {
+
+struct Folder {
+  std::string dir;  // the glTF file's own folder: buffers are read from there only
+};
+
+bool file_exists(const std::string& path, void* user) {
+  const std::string& dir = static_cast<Folder*>(user)->dir;
+  std::string why;
+  if (path.size() <= dir.size() + 1 || path.compare(0, dir.size() + 1, dir + "/") != 0 ||
+      !plain_asset_name(std::string_view(path).substr(dir.size() + 1), why))
+    return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+// No shell expansion of names that come from the file.
+std::string same_path(const std::string& path, void*) { return path; }
+
+bool read_whole(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
+  std::error_code ec;
+  if (!file_exists(path, user) || std::filesystem::file_size(path, ec) > kMaxFileBytes || ec) {
+    if (err) *err = path + ": not a file of at most 64 MB beside the glTF file";
+    return false;
+  }
+  return tinygltf::ReadWholeFile(out, err, path, nullptr);
+}
+
+bool no_image(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
+  return true;  // materials are read for their colour only
+}
+
+}  // namespace
+
 std::shared_ptr<MeshData> load_gltf(const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (auto bytes = std::filesystem::file_size(path, ec); !ec && bytes > kMaxFileBytes) {
+    error = path + ": larger than 64 MB, the most a mesh file may be";
+    return nullptr;
+  }
   tinygltf::Model g;
   tinygltf::TinyGLTF loader;
+  Folder folder{std::filesystem::path(path).parent_path().string()};
+  loader.SetFsCallbacks({&file_exists, &same_path, &read_whole, nullptr, &folder});
+  loader.SetImageLoader(&no_image, nullptr);
   std::string err, warn;
   bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
   bool ok = binary ? loader.LoadBinaryFromFile(&g, &err, &warn, path) : loader.LoadASCIIFromFile(&g, &err, &warn, path);
@@ -175,7 +305,7 @@ std::shared_ptr<MeshData> load_gltf(const std::string& path, std::string& error)
   }
   auto mesh = std::make_shared<MeshData>();
   mesh->name = path;
-  Reader r{g, *mesh, err};
+  Reader r{g, *mesh, err, 0, {}};
   int scene = g.defaultScene >= 0 ? g.defaultScene : 0;
   if (scene < static_cast<int>(g.scenes.size())) {
     for (int n : g.scenes[static_cast<std::size_t>(scene)].nodes)

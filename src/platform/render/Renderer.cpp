@@ -17,6 +17,7 @@
 #include "platform/render/Particles.h"
 #include "platform/render/Renderers.h"
 #include "platform/render/Texture.h"
+#include "platform/scene/Assets.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Ui.h"
@@ -108,7 +109,11 @@ std::shared_ptr<Texture> Renderer::texture(const std::string& file, const std::s
   auto it = textures_.find(file);
   if (it != textures_.end()) return it->second;
   std::string error;
-  auto t = Texture::load(world_.assets_dir + "/textures/" + file, error);
+  std::shared_ptr<Texture> t;
+  if (std::string why; !plain_asset_name(file, why))
+    error = "the name " + why;
+  else
+    t = Texture::load(world_.assets_dir + "/textures/" + file, error);
   if (!t) once("texture " + file, "render: " + who + ": texture \"" + file + "\": " + error);
   if (textures_.size() < kMaxTextureFiles) textures_[file] = t;
   return t;
@@ -124,8 +129,11 @@ std::shared_ptr<MeshData> Renderer::mesh(const std::string& name, const std::str
   if (!m) {
     std::string error;
     std::string path = world_.assets_dir + "/meshes/" + name;
+    std::string why;
     if (name.empty())
       error = "no mesh named";
+    else if (!plain_asset_name(name, why))
+      error = "the name " + why;
     else if (!std::filesystem::is_regular_file(path))
       error = "no such file " + path;
     else

@@ -8,7 +8,10 @@
 
 #include "platform/app/Module.h"
 #include "platform/app/Options.h"
+#include "platform/audio/Clip.h"
 #include "platform/core/World.h"
+#include "platform/render/Texture.h"
+#include "platform/scene/Assets.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace eng {
@@ -166,9 +169,21 @@ Rule files(std::string field, std::string folder, std::string suffix) {
         continue;
       }
       std::string name = list[i].get<std::string>();
+      std::string why;
+      if (!name.empty() && !plain_asset_name(name + suffix, why)) {
+        c.fault(at, "names " + excerpt(name) + ", which " + why);
+        continue;
+      }
       std::error_code ec;
-      if (name.empty() || !fs::is_regular_file(c.assets() + "/" + folder + "/" + name + suffix, ec))
+      std::string path = c.assets() + "/" + folder + "/" + name + suffix;
+      if (name.empty() || !fs::is_regular_file(path, ec)) {
         c.fault(at, "names \"" + name + "\", and there is no " + folder + "/" + name + suffix);
+        continue;
+      }
+      // Read as the game will read it, so a damaged file fails here rather than in play.
+      std::string error;
+      if ((folder == "textures" && !Texture::load(path, error)) || (folder == "sounds" && !Clip::load(path, error)))
+        c.fault(at, error);
     }
   };
 }

@@ -10,7 +10,10 @@
 // Field values are read from JSON with a clear SceneError on a wrong kind; references to
 // objects (a path) and templates ({"template": name}) are resolved once the file is built.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,6 +21,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -72,23 +76,55 @@ std::string ref_text(const GameObject* o);  // a reference as the dump writes it
 template <class T, class = void>
 struct FieldIO;
 
-#define ENG_SIMPLE_IO(T, check, what)                                          \
-  template <>                                                                  \
-  struct FieldIO<T> {                                                          \
-    static void read(const json& j, T& v, LoadCtx&) {                          \
-      if (!(check)) throw FieldError("expected " what ", got " + j.dump());    \
-      v = j.get<T>();                                                          \
-    }                                                                          \
-    static json write(const T& v) { return v; }                                \
-    static void copy(const T& from, T& to, const CloneMap&) { to = from; }     \
+// A value as messages quote it: at most about 80 characters, control bytes escaped.
+std::string excerpt(const json& j);
+std::string excerpt(std::string_view text);
+inline std::string excerpt(const std::string& text) { return excerpt(std::string_view(text)); }
+// How deeply arrays and objects nest in `j` (0 for a plain value), counted no further than `stop`.
+std::size_t nesting(const json& j, std::size_t stop);
+
+// Reads a number into `v` when it fits the type (whole for whole types, finite for floats);
+// otherwise throws a FieldError that says which numbers the field takes.
+template <class T>
+void read_number(const json& j, T& v) {
+  using L = std::numeric_limits<T>;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!j.is_number()) throw FieldError("expected a number, got " + excerpt(j));
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(L::max()))
+      throw FieldError(excerpt(j) + " is out of range (a finite number is needed)");
+    v = static_cast<T>(d);
+  } else {
+    if (!j.is_number_integer()) throw FieldError("expected a whole number, got " + excerpt(j));
+    bool fits =
+        j.is_number_unsigned() ? std::in_range<T>(j.get<std::uint64_t>()) : std::in_range<T>(j.get<std::int64_t>());
+    if (!fits)
+      throw FieldError(excerpt(j) + " is out of range (a whole number from " + std::to_string(L::min()) + " to " +
+                       std::to_string(L::max()) + ")");
+    v = j.is_number_unsigned() ? static_cast<T>(j.get<std::uint64_t>()) : static_cast<T>(j.get<std::int64_t>());
+  }
+}
+
+#define ENG_SIMPLE_IO(T, check, what)                                         \
+  template <>                                                                 \
+  struct FieldIO<T> {                                                         \
+    static void read(const json& j, T& v, LoadCtx&) {                         \
+      if (!(check)) throw FieldError("expected " what ", got " + excerpt(j)); \
+      v = j.get<T>();                                                         \
+    }                                                                         \
+    static json write(const T& v) { return v; }                               \
+    static void copy(const T& from, T& to, const CloneMap&) { to = from; }    \
   };
 ENG_SIMPLE_IO(bool, j.is_boolean(), "true or false")
-ENG_SIMPLE_IO(int, j.is_number_integer(), "a whole number")
-ENG_SIMPLE_IO(long, j.is_number_integer(), "a whole number")
-ENG_SIMPLE_IO(float, j.is_number(), "a number")
-ENG_SIMPLE_IO(double, j.is_number(), "a number")
 ENG_SIMPLE_IO(std::string, j.is_string(), "a text")
 #undef ENG_SIMPLE_IO
+
+template <class T>
+struct FieldIO<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+  static void read(const json& j, T& v, LoadCtx&) { read_number(j, v); }
+  static json write(const T& v) { return v; }
+  static void copy(const T& from, T& to, const CloneMap&) { to = from; }
+};
 
 template <class E>
 struct FieldIO<E, std::enable_if_t<std::is_enum_v<E>>> {
@@ -104,10 +140,16 @@ template <int N>
 struct FieldIO<glm::vec<N, float, glm::defaultp>> {
   using V = glm::vec<N, float, glm::defaultp>;
   static void read(const json& j, V& v, LoadCtx&) {
-    if (!j.is_array() || j.size() != N) throw FieldError("expected " + std::to_string(N) + " numbers, got " + j.dump());
+    if (!j.is_array() || j.size() != N)
+      throw FieldError("expected " + std::to_string(N) + " numbers, got " + excerpt(j));
     for (int i = 0; i < N; ++i) {
-      if (!j[i].is_number()) throw FieldError("expected " + std::to_string(N) + " numbers, got " + j.dump());
-      v[i] = j[i].get<float>();
+      if (!j[static_cast<std::size_t>(i)].is_number())
+        throw FieldError("expected " + std::to_string(N) + " numbers, got " + excerpt(j));
+      try {
+        read_number(j[static_cast<std::size_t>(i)], v[i]);
+      } catch (const FieldError& e) {
+        throw FieldError("[" + std::to_string(i) + "]: " + e.what());
+      }
     }
   }
   static json write(const V& v) {
@@ -145,16 +187,16 @@ struct FieldIO<Ref<T>> {
       return;
     }
     if (!j.is_string() && !(j.is_object() && j.contains("template")))
-      throw FieldError("expected an object path or {\"template\": name}, got " + j.dump());
+      throw FieldError("expected an object path or {\"template\": name}, got " + excerpt(j));
     // Checked at once for the right shape; resolved once the whole file exists.
     ctx.defer([&r, j, &ctx] {
       GameObject* o = ctx.resolve(j);
-      if (!o) throw FieldError("reference " + j.dump() + " names no object");
+      if (!o) throw FieldError("reference " + excerpt(j) + " names no object");
       if constexpr (std::is_same_v<T, GameObject>) {
         r = Ref<T>(o);
       } else {
         T* c = o->find<T>();
-        if (!c) throw FieldError("reference " + j.dump() + " has no component of the needed kind");
+        if (!c) throw FieldError("reference " + excerpt(j) + " has no component of the needed kind");
         r = Ref<T>(c);
       }
     });
@@ -176,7 +218,7 @@ struct FieldIO<Ref<T>> {
 template <class X>
 struct FieldIO<std::vector<X>> {
   static void read(const json& j, std::vector<X>& v, LoadCtx& ctx) {
-    if (!j.is_array()) throw FieldError("expected a list, got " + j.dump());
+    if (!j.is_array()) throw FieldError("expected a list, got " + excerpt(j));
     v.clear();
     v.resize(j.size());  // sized first so deferred element fixes keep valid addresses
     for (std::size_t i = 0; i < j.size(); ++i) {

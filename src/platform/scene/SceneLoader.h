@@ -14,7 +14,8 @@
 // deeper objects. References are object paths from the file's top ("LEVEL/#1/Gate", "#i" is
 // child number i) or {"template": "Name"} / {"template": "Name/child"}.
 // Every problem throws SceneError naming the file, the object path and the field; nothing
-// half-read is kept.
+// half-read is kept. A file is at most 64 MB; children nest at most 256 levels and a field's
+// value at most 64, and no template may contain itself through any chain of others.
 #include <string>
 #include <vector>
 
@@ -37,8 +38,11 @@ class SceneLoader {
   GameObject* copy_tree(const GameObject& src, GameObject* parent, CloneMap& map, std::vector<GameObject*>& made);
   // Ends the building state of a tree and runs creation and enabling of its behaviours.
   static void wake(GameObject* root);
+  static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
   // Parses a file's JSON with errors that carry the file name, line and column.
-  static json parse_file(const std::string& path);
+  static json parse_file(const std::string& path, std::size_t limit = kMaxFileBytes);
+  // The whole file, refused once it is past `limit` bytes (before reading it when it says so).
+  static std::string read_file(const std::string& path, std::size_t limit);
 
  private:
   World& world_;

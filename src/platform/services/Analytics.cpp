@@ -40,9 +40,19 @@ bool Analytics::open(const std::string& dir) {
   return true;
 }
 
+bool Analytics::finish_copy() {
+  if (!copy_) return !copy_failed_;
+  bool closed = std::fclose(copy_) == 0;
+  copy_ = nullptr;
+  if (!closed && !copy_failed_) log_.line("output: cannot write " + copy_path_ + " (" + std::strerror(errno) + ")");
+  return closed && !copy_failed_;
+}
+
 bool Analytics::also_write(const std::string& path) {
   if (copy_) std::fclose(copy_);
   copy_ = std::fopen(path.c_str(), "w");
+  copy_path_ = path;
+  copy_failed_ = false;
   if (!copy_) log_.line("analytics: cannot write " + path + " (" + std::strerror(errno) + ")");
   return copy_ != nullptr;
 }
@@ -77,9 +87,12 @@ void Analytics::track(const std::string& id, double value, long frame, double ti
   }
   text += '\n';
 
-  if (copy_) {
-    std::fwrite(text.data(), 1, text.size(), copy_);
-    std::fflush(copy_);
+  if (copy_ && !copy_failed_) {
+    bool ok = std::fwrite(text.data(), 1, text.size(), copy_) == text.size() && std::fflush(copy_) == 0;
+    if (!ok) {
+      log_.line("output: cannot write " + copy_path_ + " (" + std::strerror(errno) + ")");
+      copy_failed_ = true;
+    }
   }
   if (!file_) return;
   bool ok = std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fflush(file_) == 0;

@@ -24,6 +24,8 @@ class Analytics {
   bool open(const std::string& dir);
   // Also writes every event to `path` (the program's --events option); false when it cannot.
   bool also_write(const std::string& path);
+  // Closes the --events copy; false (with a log line) when any of it could not be written.
+  bool finish_copy();
   void track(const std::string& id, double value, long frame, double time);
   const std::vector<std::string>& ids() const { return ids_; }
 
@@ -33,6 +35,8 @@ class Analytics {
   std::FILE* file_ = nullptr;
   std::FILE* copy_ = nullptr;
   bool failing_ = false;
+  std::string copy_path_;
+  bool copy_failed_ = false;
   std::vector<std::string> ids_;
 };
 
