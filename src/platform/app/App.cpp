@@ -223,6 +223,7 @@ void App::frame(float real_dt) {
   timed(kRender, [&] {
     for (auto& m : modules_) m->draw();
   });
+  render_windows_.add(phases_[kRender].ms.last());
   if (t.frame == 1)
     first_frame_ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
 }
@@ -291,6 +292,7 @@ bool App::write_outputs() {
     json ph = json::object();
     for (auto& p : phases_) ph[p.name] = {{"median", p.ms.median()}, {"p99", p.ms.quantile(0.99)}};
     s["phases_ms"] = ph;
+    s["render_ms_per_1000_frames"] = render_windows_.medians();
     json loads = json::object();
     for (auto& [name, ms] : w.load_times) loads[name] = ms;
     s["load_ms"] = loads;

@@ -60,6 +60,7 @@ class App {
   long release_at_ = -1;  // a scripted tap lifts the pointer one frame later
   std::vector<Phase> phases_;
   Timings frame_ms_;
+  WindowMedians render_windows_;
   std::map<std::string, double> load_ms_;
   double first_frame_ms_ = 0;
   std::chrono::steady_clock::time_point started_;

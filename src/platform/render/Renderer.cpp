@@ -16,6 +16,7 @@
 #include "platform/render/Offscreen.h"
 #include "platform/render/Particles.h"
 #include "platform/render/Renderers.h"
+#include "platform/render/Shaders.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -42,6 +43,8 @@ Renderer::Renderer(World& world, const Options& opts, Window* window)
   if (want && !open_device()) {
     main_.reset();
     mask_.reset();
+    rows_.reset();
+    tiles_.reset();
     shadow_.reset();
     device_.reset();
     offscreen_.reset();
@@ -58,6 +61,8 @@ Renderer::~Renderer() {
   // (the App takes it apart before its modules), so it is not touched here.
   main_.reset();
   mask_.reset();
+  rows_.reset();
+  tiles_.reset();
   shadow_.reset();
   device_.reset();
   offscreen_.reset();
@@ -81,8 +86,12 @@ bool Renderer::open_device() {
   }
   main_ = std::make_unique<Target>();
   mask_ = std::make_unique<Target>();
+  rows_ = std::make_unique<Target>();
+  tiles_ = std::make_unique<Target>();
   shadow_ = std::make_unique<Target>();
+  glm::ivec2 tiles = (size_ + shaders::kOutlineTile - 1) / shaders::kOutlineTile;
   if (!main_->make(Target::Kind::Color, size_.x, size_.y) || !mask_->make(Target::Kind::Mask, size_.x, size_.y) ||
+      !rows_->make(Target::Kind::Color, tiles.x, size_.y) || !tiles_->make(Target::Kind::Color, tiles.x, tiles.y) ||
       !shadow_->make(Target::Kind::Depth, kShadowMapSize, kShadowMapSize)) {
     world_.log.line("render: cannot make the off-screen framebuffers");
     return false;

@@ -159,7 +159,8 @@ class Renderer : public Module {
   int capture_every_;
   std::unique_ptr<Offscreen> offscreen_;
   std::unique_ptr<Device> device_;
-  std::unique_ptr<Target> main_, mask_, shadow_;
+  // rows_ and tiles_: the outline's texel per row of a tile and per tile
+  std::unique_ptr<Target> main_, mask_, rows_, tiles_, shadow_;
   std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
   std::unordered_map<std::string, std::shared_ptr<MeshData>> meshes_;
   std::unique_ptr<Font> fonts_[2];
