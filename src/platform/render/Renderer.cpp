@@ -171,11 +171,13 @@ void Renderer::animate(float dt) {
 
 bool Renderer::under_canvas(MeshRenderer& r) {
   if (canvas_roots_.empty()) return false;
-  if (r.canvas_generation_ == canvas_generation_) return r.under_canvas_;
+  std::uint64_t stamp = r.object().parents_stamp();
+  if (r.canvas_generation_ == canvas_generation_ && r.parents_stamp_ == stamp) return r.under_canvas_;
   bool under = false;
   for (const GameObject* p = r.object().parent(); p && !under; p = p->parent())
     under = std::find(canvas_roots_.begin(), canvas_roots_.end(), p) != canvas_roots_.end();
   r.canvas_generation_ = canvas_generation_;
+  r.parents_stamp_ = stamp;
   r.under_canvas_ = under;
   return under;
 }
@@ -186,8 +188,7 @@ void Renderer::cull(Camera& cam, Frame& f) {
   canvas_meshes_.clear();
   if (world_.ui)
     for (Canvas* c : world_.ui->canvases()) canvas_roots_.push_back(&c->object());
-  if (canvas_roots_ != last_canvas_roots_ || world_.reparents != reparents_seen_) ++canvas_generation_;
-  reparents_seen_ = world_.reparents;
+  if (canvas_roots_ != last_canvas_roots_) ++canvas_generation_;
   const ViewPlanes view(f.view_projection);
   std::vector<std::pair<Ref<GameObject>, bool>> changed;
   const std::vector<MeshRenderer*>& list = meshes.items();

@@ -170,10 +170,9 @@ class Renderer : public Module {
   // This frame's live canvases, and the meshes under their elements with the element each
   // hangs under.
   std::vector<const GameObject*> canvas_roots_, last_canvas_roots_;
-  // Steps on whenever the set of canvases or any parent in the world changes: things move far
-  // more often than they change hands.
+  // Steps on whenever the set of canvases changes; a renderer's answer also lapses when its own
+  // way up changes (its object's parents stamp).
   std::uint64_t canvas_generation_ = 1;
-  std::uint64_t reparents_seen_ = 0;
   std::vector<std::pair<MeshRenderer*, const RectTransform*>> canvas_meshes_;
   Random fx_random_{0x5eed};  // effects draw their own numbers so the game's sequence stays put
   bool drawn_ = false;

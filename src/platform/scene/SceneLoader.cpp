@@ -97,9 +97,9 @@ class Builder {
     o->scene_ = scene_;
     if (parent) {
       o->parent_ = parent;
-      parent->children_.push_back(o);
+      parent->children_.add(o);
     } else {
-      scene_->roots_.push_back(o);
+      scene_->roots_.add(o);
       ctx_.roots.push_back(o);
     }
     return o;
@@ -129,7 +129,7 @@ class Builder {
       if (!parent) {
         o->scene_ = scene_;
         for (GameObject* m : made) m->scene_ = scene_;
-        scene_->roots_.push_back(o);
+        scene_->roots_.add(o);
         ctx_.roots.push_back(o);
       }
     } else {
@@ -337,7 +337,7 @@ GameObject* SceneLoader::copy_tree(const GameObject& src, GameObject* parent, Cl
     o->scene_ = p ? p->scene_ : nullptr;
     if (p) {
       o->parent_ = p;
-      p->children_.push_back(o);
+      p->children_.add(o);
     }
     o->children_.reserve(s.children_.size());
     o->components_.reserve(s.components_.size());
@@ -360,7 +360,7 @@ GameObject* SceneLoader::copy_tree(const GameObject& src, GameObject* parent, Cl
       map.add(c.get(), raw);
       pairs.push_back({c.get(), raw});
     }
-    for (GameObject* ch : s.children_) self(self, *ch, o);
+    for (GameObject* ch : s.children_.items()) self(self, *ch, o);
     return o;
   };
   GameObject* root = copy(copy, src, parent);
@@ -373,7 +373,7 @@ GameObject* SceneLoader::copy_tree(const GameObject& src, GameObject* parent, Cl
 void SceneLoader::wake(GameObject* root) {
   auto end_building = [](auto& self, GameObject* o) -> void {
     o->building_ = false;
-    for (GameObject* c : o->children_) self(self, c);
+    for (GameObject* c : o->children_.items()) self(self, c);
   };
   end_building(end_building, root);
   root->refresh_active(root->parent() ? root->parent()->active_in_hierarchy() : true);
