@@ -1,5 +1,7 @@
 // A level reload as the game does it between rounds: unload the level, load it again from its
-// file and build its navigation mesh, all at one frame's scene point. Target: 100 ms.
+// file and build its navigation mesh, all at one frame's scene point. The timed part is the whole
+// frame that does it, with the mesh built cold each time (the memory and disk caches emptied and
+// the current mesh dropped, or reloading the same level would find its mesh at once).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,10 +10,11 @@
 #include "game/register.h"
 #include "platform/app/App.h"
 #include "platform/core/World.h"
+#include "platform/nav/Navigation.h"
 
 namespace {
 
-constexpr double kTargetMs = 100;
+constexpr double kTargetMs = 20;
 
 void reload(benchmark::State& state, int build_index) {
   auto dir = std::filesystem::temp_directory_path() / ("bench-level-" + std::to_string(::getpid()));
@@ -35,20 +38,24 @@ void reload(benchmark::State& state, int build_index) {
     w.request_unload(2);
     w.request_load(build_index);
     app.frame(opts.dt);
-    int loaded = build_index;
+    long built = 0;
     for (auto _ : state) {
-      w.request_unload(loaded);
+      w.nav->clear();
+      w.nav->cache().clear_memory();
+      std::filesystem::remove_all(dir / "data" / "navmesh");
+      w.request_unload(build_index);
       w.request_load(build_index);
       auto t0 = std::chrono::steady_clock::now();
-      w.apply_scene_requests();
       app.frame(opts.dt);
       state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      built += w.nav->source() == eng::Navigation::Source::Built;
       state.PauseTiming();
       app.frame(opts.dt);
       state.ResumeTiming();
     }
     state.counters["target_ms"] = kTargetMs;
     state.counters["objects"] = static_cast<double>(w.object_count());
+    state.counters["navmesh_built"] = static_cast<double>(built) / static_cast<double>(state.iterations());
   }
   std::filesystem::remove_all(dir);
 }

@@ -1,6 +1,9 @@
 // Rendering cost on Mesa's software rasteriser: a level-sized view (about 300 objects, a canvas
-// on top) drawn off-screen at 720 x 1480, and a 1024 x 1024 paint texture edited by a tenth
-// and re-uploaded every frame. Both wait for the GPU to finish, so the time is the picture's.
+// on top) drawn off-screen at 720 x 1480, the same level seen from close by an outlined lattice
+// tower that spans the screen (as the crane does from its cabin: the box around the marks is
+// nearly the whole screen, the ring a small part of it), and a 1024 x 1024 paint texture edited
+// by a tenth and re-uploaded every frame. All wait for the GPU to finish, so the time is the
+// picture's.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -21,13 +24,13 @@ constexpr double kTargetMs = 10;  // a level view at 720 x 1480 on the software 
 
 void no_game_types(Registry&) {}
 
-std::string level_scene() {
+std::string level_scene(bool close_up) {
   const char* meshes[] = {"box", "sphere", "cylinder", "capsule", "box", "box"};
   const char* colors[] = {"[0.95, 0.35, 0.3, 1]", "[0.3, 0.55, 0.95, 1]", "[1, 0.8, 0.25, 1]", "[0.6, 0.4, 0.85, 1]",
                           "[0.85, 0.85, 0.9, 1]", "[0.5, 0.75, 0.4, 1]"};
   std::ostringstream s;
   s << R"({"objects": [
-    {"name": "Cam", "position": [0, 16, -14], "rotation": [50, 0, 0],
+    {"name": "Cam", "position": )" << (close_up ? "[0, 3, -9], \"rotation\": [-10, 0, 0]" : "[0, 16, -14], \"rotation\": [50, 0, 0]") << R"(,
      "components": [{"type": "Camera", "field_of_view": 50, "main": true}]},
     {"name": "Sun", "rotation": [50, -35, 0], "components": [{"type": "Light", "kind": "directional"}]},
     {"name": "Lamp", "position": [3, 2, 3], "components": [{"type": "Light", "kind": "point", "range": 8}]},
@@ -42,6 +45,17 @@ std::string level_scene() {
     s << ",\n{\"name\": \"O" << i << "\", \"position\": [" << x << ", 0.5, " << z << "], \"scale\": 0.7, \"components\": [{\"type\": \"MeshRenderer\", \"mesh\": \""
       << meshes[k] << "\", \"materials\": [{\"color\": " << colors[k] << "}]}" << (i == 150 ? R"(, {"type": "Outline"})" : "") << "]}";
   }
+  if (close_up) {
+    s << R"(,
+    {"name": "Tower", "position": [0, 0, -4], "components": [{"type": "Outline", "color_index": 1}], "children": [)";
+    for (int i = 0; i < 16; ++i) {
+      float x = static_cast<float>(i % 4) * 0.6f - 0.9f;
+      const char* shape = i < 8 ? R"("scale": [0.12, 12, 0.12])" : R"("rotation": [0, 0, 35], "scale": [0.1, 3, 0.1])";
+      s << (i ? "," : "") << "\n{\"name\": \"Bar" << i << "\", \"position\": [" << x << ", " << (i < 8 ? 6 : 1.5f * static_cast<float>(i - 8)) << ", " << (i % 8 < 4 ? 0 : 1.2f)
+        << "], " << shape << R"(, "components": [{"type": "MeshRenderer", "mesh": "box", "materials": [{"color": [1, 0.8, 0.2, 1]}]}]})";
+    }
+    s << "]}";
+  }
   s << R"(,
     {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Bar", "components": [{"type": "RectTransform", "anchor_min": [0, 1], "anchor_max": [1, 1], "pivot": [0.5, 1],
@@ -54,11 +68,11 @@ std::string level_scene() {
   return s.str();
 }
 
-void BM_LevelView720x1480(benchmark::State& state) {
+void view(benchmark::State& state, bool close_up) {
   auto dir = std::filesystem::temp_directory_path() / ("bench-render-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::string scene = (dir / "level.json").string();
-  std::ofstream(scene) << level_scene();
+  std::ofstream(scene) << level_scene(close_up);
   std::vector<std::string> args = {"game", "--headless", "--quiet", "--data", (dir / "data").string(), "--scene", scene,
                                    "--capture", (dir / "cap").string(), "--capture-every", "1000000000"};
   std::vector<char*> argv;
@@ -87,7 +101,12 @@ void BM_LevelView720x1480(benchmark::State& state) {
   }
   std::filesystem::remove_all(dir);
 }
+
+void BM_LevelView720x1480(benchmark::State& state) { view(state, false); }
 BENCHMARK(BM_LevelView720x1480)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+void BM_OutlinedCloseUp720x1480(benchmark::State& state) { view(state, true); }
+BENCHMARK(BM_OutlinedCloseUp720x1480)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 void BM_PaintTexture1024Edit10Percent(benchmark::State& state) {
   Offscreen ctx;

@@ -3,7 +3,7 @@
 // 20 working stations, and 1,000 items, half carried on the other 76 characters' backs and half
 // flying to them, at 1x, 4x and 16x everything. The carriers stand out of the fight, since a hit
 // knocks the stack off a back; an item knocked off all the same is flown back at the next round.
-// The target is 3 ms a frame at 1x; the larger scenes show how the cost grows with the work.
+// The target is 1.5 ms a frame at 1x; the larger scenes show how the cost grows with the work.
 // Every scale measures the same frames (one round of flights) on one scene kept across the
 // repetitions, so the figures compare like with like and a repetition does not reload 164k
 // objects.
@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr double kTargetMs = 3.0;
+constexpr double kTargetMs = 1.5;
 constexpr int kItems = 1000;  // at 1x, over the carriers: half carried, half flying
 constexpr int kPallets = 4;
 // A trash flight takes 30 frames; every measured frame stays inside one round of flights.
@@ -217,7 +217,8 @@ void BM_StressFrame(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  state.counters["target_ms"] = kTargetMs * static_cast<double>(state.range(0));
+  // The larger scenes are held to how they grow (tools/bench.sh), not to a time of their own.
+  if (state.range(0) == 1) state.counters["target_ms"] = kTargetMs;
   state.counters["fighters"] = static_cast<double>(s.fighters.size());
   state.counters["items"] = static_cast<double>(s.items());
   state.counters["projectiles"] = frames >= 16 ? static_cast<double>(shots) / static_cast<double>(frames / 16) : 0;

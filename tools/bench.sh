@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
 # Runs every benchmark of bench/ on the release build, then the whole program headless, and
-# prints one table: each figure's median and p99 beside its target. A benchmark's median and p99
-# are taken over its repetitions (REPS, default 10); the program's frame figures are its own
-# per-frame ones from --stats. BUILD picks another release build folder.
+# prints one table: each figure's median and p99 beside its budget (bench/table.py holds them).
+# A benchmark's median and p99 are taken over its repetitions (REPS, default 10); the program's
+# frame figures are its own per-frame ones from --stats. BUILD picks another release build folder.
+#   --check  exit 1 when a figure misses its budget
+#   --short  a quick pass: 3 repetitions and the first 1500 rendered frames of the play
 set -euo pipefail
 cd "$(dirname "$0")/.."
+check=""
+for a in "$@"; do
+  case "$a" in
+    --check) check=--check ;;
+    --short) export REPS=${REPS:-3} RENDER_FRAMES=${RENDER_FRAMES:-1500} ;;
+    *) echo "bench.sh: unknown option $a (--check, --short)" >&2; exit 2 ;;
+  esac
+done
 BUILD=${BUILD:-build/release}
 REPS=${REPS:-10}
 if [ "$BUILD" = build/release ]; then
@@ -25,4 +35,4 @@ for b in "$BUILD"/bench_* "$BUILD"/paint_bench; do
 done
 echo "running the program: launch, autoplay, capture" >&2
 python3 bench/process.py "$BUILD/game" "$out" >&2
-python3 bench/table.py "$out"
+python3 bench/table.py "$out" $check

@@ -267,6 +267,39 @@ TEST(Objects, DestroyAndReparentWhileWalkingChildren) {
   EXPECT_EQ(other->child(0)->sibling_index(), 0u);
 }
 
+// Items hop between a big holder and stacks all game long; the holder's children keep their
+// order and indexes through any run of moves, whichever way they are read.
+TEST(Objects, ChildrenKeepTheirOrderThroughManyMoves) {
+  test::Harness h(one("P", "[]", "[]"), register_test_types);
+  GameObject* p = h.find("P");
+  GameObject* stack = h.w().create("Stack");
+  std::vector<GameObject*> kept;
+  for (int i = 0; i < 100; ++i) {
+    GameObject* o = h.w().create("c" + std::to_string(i), p);
+    if (i % 3) kept.push_back(o);
+  }
+  for (int i = 0; i < 100; i += 3) p->find_child("c" + std::to_string(i))->set_parent(stack);
+  ASSERT_EQ(p->child_count(), kept.size());
+  EXPECT_EQ(p->children(), kept);
+  EXPECT_EQ(p->find_path("#5"), kept[5]);
+  EXPECT_EQ(kept[40]->sibling_index(), 40u);
+  EXPECT_EQ(stack->child(33)->name, "c99");
+  // Moves with no read in between, then a move by index and one back to the end.
+  for (int i = 0; i < 60; ++i) kept[static_cast<std::size_t>(i)]->set_parent(stack);
+  kept.erase(kept.begin(), kept.begin() + 60);
+  kept.back()->set_sibling_index(0);
+  std::rotate(kept.begin(), kept.end() - 1, kept.end());
+  GameObject* back = stack->child(0);
+  back->set_parent(p);
+  kept.push_back(back);
+  EXPECT_EQ(p->children(), kept);
+  for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i]->sibling_index(), i);
+  h.w().destroy(kept[2]);
+  h.frames(1);
+  kept.erase(kept.begin() + 2);
+  EXPECT_EQ(p->children(), kept);
+}
+
 TEST(Transforms, ZeroVectorsNeverMakeNaN) {
   test::Harness h(one("A", "[]"), register_test_types);
   Transform& t = h.find("A")->transform;

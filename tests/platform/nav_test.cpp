@@ -59,6 +59,31 @@ TEST(Navigation, AgentWalksAroundObstacleAndStopsWithinStoppingDistance) {
   EXPECT_GT(walker->transform.forward().z, 0.3f);
 }
 
+// More agents than the crowd starts with: it grows as they come, and every one walks, those
+// of the scene file and those that join later.
+TEST(Navigation, EveryAgentOfABigSceneWalks) {
+  std::string objs = R"({"name": "Ground", "components": [{"type": "NavSurface", "size": [80, 0, 80]}]})";
+  auto x_of = [](int i) { return static_cast<float>(i % 20 * 3 - 30); };
+  auto z_of = [](int i) { return static_cast<float>(i / 20 * 3 - 30); };
+  const int from_file = Navigation::kMaxAgents - 6, n = from_file + 50;
+  for (int i = 0; i < from_file; ++i)
+    objs += R"(, {"name": "A)" + std::to_string(i) + R"(", "position": [)" + std::to_string(x_of(i)) + ", 0, " +
+            std::to_string(z_of(i)) + R"(], "components": [{"type": "NavAgent", "destination": [)" +
+            std::to_string(x_of(i) + 1) + ", 0, " + std::to_string(z_of(i)) + "]}]}";
+  test::Harness h(R"({"objects": [)" + objs + "]}");
+  ASSERT_TRUE(h.ok) << h.log();
+  for (int i = from_file; i < n; ++i) {
+    GameObject* late = h.w().create("A" + std::to_string(i));
+    late->transform.set_position({x_of(i), 0, z_of(i)});
+    late->add<NavAgent>()->set_destination({x_of(i) + 1, 0, z_of(i)});
+  }
+  h.frames(90);
+  EXPECT_EQ(h.log().find("crowd is full"), std::string::npos) << h.log();
+  int walked = 0;
+  for (int i = 0; i < n; ++i) walked += h.find("A" + std::to_string(i))->transform.position().x > x_of(i) + 0.5f;
+  EXPECT_EQ(walked, n);
+}
+
 TEST(Navigation, WarpAndMovingTheTransformPlaceAtOnce) {
   test::Harness h(R"({"objects": [
     {"name": "Ground", "components": [{"type": "NavSurface", "size": [20, 0, 20]}]},

@@ -260,9 +260,15 @@ void App::frame(float real_dt) {
   });
   double sim_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   frame_ms_.add(sim_ms);
-  timed(kRender, [&] {
-    for (auto& m : modules_) m->draw();
-  });
+  // The render phase is the picture's work; waiting for the display or the rate goes apart.
+  auto r0 = std::chrono::steady_clock::now();
+  for (auto& m : modules_) m->draw();
+  double waited = 0;
+  for (auto& m : modules_) waited += m->waited_ms();
+  double render = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - r0).count() - waited;
+  phases_[kRender].ms.add(render);
+  pacing_ms_.add(waited);
+  render_windows_.add(render);
   if (t.frame == 1)
     first_frame_ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
 }

@@ -67,6 +67,8 @@ class App {
   long release_at_ = -1;  // a scripted tap lifts the pointer one frame later
   std::vector<Phase> phases_;
   Timings frame_ms_;
+  WindowMedians render_windows_;
+  Timings pacing_ms_;  // the wait for the display or the frame rate, apart from the render phase
   std::map<std::string, double> load_ms_;
   double first_frame_ms_ = 0;
   std::chrono::steady_clock::time_point started_;

@@ -26,6 +26,8 @@ class Module {
   virtual void animate(float) {}     // after the frame's routines, before late-frame handlers
   virtual void navigate(float) {}    // after deferred destroys
   virtual void draw() {}             // the picture, when there is one
+  // Of this frame's draw, the time spent waiting for the display or the frame rate.
+  virtual double waited_ms() const { return 0; }
   virtual void scene_loaded() {}     // after a scene was built and woken
   virtual void add_dump_extras(std::vector<DumpExtra>&) {}
 };

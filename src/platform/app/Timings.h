@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace eng {
 
@@ -15,12 +16,14 @@ class Timings {
   void add(double ms) {
     ++count_;
     total_ += ms;
+    last_ = ms;
     if (ms > max_) max_ = ms;
     ++buckets_[bucket(ms)];
   }
   std::uint64_t count() const { return count_; }
   double total() const { return total_; }
   double max() const { return count_ ? max_ : 0; }
+  double last() const { return last_; }
   // The value below which the fraction q of the times fall (the nearest rank from below).
   double quantile(double q) const {
     if (count_ == 0) return 0;
@@ -53,6 +56,38 @@ class Timings {
   std::uint64_t count_ = 0;
   double total_ = 0;
   double max_ = 0;
+  double last_ = 0;
+};
+
+// The median of each run of kFrames frames in turn: a slow section of a play (one room, one
+// close-up) shows as its own figure where the whole run's median would hide it. Eight bytes per
+// window, so a million frames keep a thousand numbers.
+class WindowMedians {
+ public:
+  static constexpr std::size_t kFrames = 1000;
+  void add(double ms) {
+    window_.push_back(ms);
+    if (window_.size() == kFrames) close();
+  }
+  // The medians of the full windows, then of the last partial one, if any.
+  std::vector<double> medians() const {
+    std::vector<double> out = medians_;
+    if (!window_.empty()) out.push_back(median_of(window_));
+    return out;
+  }
+
+ private:
+  static double median_of(std::vector<double> xs) {
+    auto mid = xs.begin() + static_cast<std::ptrdiff_t>(xs.size() / 2);
+    std::nth_element(xs.begin(), mid, xs.end());
+    return *mid;
+  }
+  void close() {
+    medians_.push_back(median_of(window_));
+    window_.clear();
+  }
+  std::vector<double> window_;
+  std::vector<double> medians_;
 };
 
 }  // namespace eng

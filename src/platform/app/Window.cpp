@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "platform/app/Options.h"
 #include "platform/core/World.h"
@@ -64,7 +65,7 @@ Window::Window(World& world, const Options& opts) : world_(world), logical_(opts
     return;
   }
   SDL_GL_SetSwapInterval(1);
-  last_present_ = SDL_GetPerformanceCounter();
+  due_ = Clock::now();
   sync_canvas();
 }
 
@@ -207,20 +208,22 @@ void Window::pointer() {
 }
 
 void Window::present() {
+  waited_ms_ = 0;
   if (!window_) return;
   SDL_GL_SwapWindow(window_);
 #ifdef __EMSCRIPTEN__
   return;  // the browser shows the frame when the loop's step returns, at its own rate
 #endif
-  // Without vsync (a virtual display) the swap returns at once; hold the rate here instead.
-  Uint64 freq = SDL_GetPerformanceFrequency();
-  Uint64 frame = freq / kFrameRate;
-  Uint64 now = SDL_GetPerformanceCounter();
-  if (now - last_present_ < frame) {
-    SDL_Delay(static_cast<Uint32>((frame - (now - last_present_)) * 1000 / freq));
-    now = SDL_GetPerformanceCounter();
-  }
-  last_present_ = now;
+  auto now = Clock::now();
+  constexpr auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kFrameRate));
+  // Without vsync (a virtual display) the swap returns at once: wait for a deadline that steps by
+  // whole frames on a precise clock, so the rate holds at kFrameRate on average rather than at
+  // whole milliseconds of sleep. With vsync the swap has waited already and the deadline stays
+  // at or before the next refresh. A frame or more behind, the count starts afresh from now.
+  if (now - due_ > frame) due_ = now;
+  if (due_ > now) std::this_thread::sleep_until(due_);
+  due_ += frame;
+  waited_ms_ = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
 }
 
 }  // namespace eng

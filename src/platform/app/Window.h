@@ -6,13 +6,15 @@
 // finger down; keys pressed this frame go in by their SDL names ("P", "N", "3", "Escape").
 // Closing the window ends the run; going to the background or losing focus reaches the game
 // as a pause (world.on_pause), coming back as its end. present() shows the frame and holds
-// the rate at 60 frames a second.
+// the rate at 60 frames a second, to the display's refresh or, where the swap does not wait for
+// it, to a precise clock; that sleep is the frame's pacing, reported apart from its work.
 //
 // In the browser the window is the page's canvas with a WebGL 2 context; the page's style sizes
 // it and its pixels follow (web/Screen.h), and the browser paces the frames.
 //
 // Errors: a window or context that cannot be made is logged once; the program then runs on
 // without a picture (open() is false).
+#include <chrono>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -48,8 +50,10 @@ class Window : public Module {
   // A point in window coordinates (top-left origin) in logical screen pixels (top-left origin).
   glm::vec2 to_logical(glm::vec2 window_point) const;
   void present();
+  double waited_ms() const override { return waited_ms_; }
 
  private:
+  using Clock = std::chrono::steady_clock;
   struct Event {
     enum class Kind { Down, Move, Up, Key } kind;
     glm::vec2 at{0};
@@ -67,7 +71,8 @@ class Window : public Module {
   long long finger_ = -1;  // the touch finger acting as the pointer, -1 when none
   bool paused_ = false;
   bool quit_ = false;
-  unsigned long long last_present_ = 0;  // SDL performance counter
+  Clock::time_point due_;  // when the next frame is to be shown
+  double waited_ms_ = 0;   // in the last present, the sleep for the rate (a swap's own wait is work)
 };
 
 }  // namespace eng

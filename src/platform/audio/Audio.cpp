@@ -51,7 +51,9 @@ Audio::Audio(World& world, const std::string& driver) : world_(world) {
   want.freq = kMixRate;
   want.format = AUDIO_S16SYS;
   want.channels = kMixChannels;
-  want.samples = kDeviceFrames;
+  // The dummy device (headless runs) plays nowhere, and closing it waits out about three of its
+  // buffers: a short one keeps the program's exit short.
+  want.samples = driver == "dummy" ? kDummyFrames : kDeviceFrames;
   want.callback = &Audio::callback;
   want.userdata = this;
   SDL_AudioSpec got{};

@@ -61,6 +61,54 @@ void Behaviour::stop_all_routines() { world().routines.stop_all(this); }
 void Behaviour::invoke(std::string_view method, float delay) { world().invoke(this, method, delay); }
 void Behaviour::cancel_invoke() { world().cancel_invoke(this); }
 
+void ChildList::close_holes() const {
+  if (holes_ == 0) return;
+  std::size_t w = 0;
+  for (GameObject* o : items_)
+    if (o) {
+      o->place_ = w;
+      items_[w++] = o;
+    }
+  items_.resize(w);
+  holes_ = 0;
+}
+
+void ChildList::add(GameObject* o) {
+  o->place_ = items_.size();
+  items_.push_back(o);
+}
+
+void ChildList::remove(GameObject* o) {
+  if (o->place_ >= items_.size() || items_[o->place_] != o) return;
+  items_[o->place_] = nullptr;
+  ++holes_;
+  while (!items_.empty() && !items_.back()) {
+    items_.pop_back();
+    --holes_;
+  }
+  if (holes_ > 16 && holes_ * 2 > items_.size()) close_holes();
+}
+
+void ChildList::move(GameObject* o, std::size_t i) {
+  close_holes();
+  std::size_t from = index_of(o);
+  if (from >= items_.size()) return;
+  i = std::min(i, items_.size() - 1);
+  if (from < i)
+    std::rotate(items_.begin() + static_cast<std::ptrdiff_t>(from),
+                items_.begin() + static_cast<std::ptrdiff_t>(from) + 1,
+                items_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+  else
+    std::rotate(items_.begin() + static_cast<std::ptrdiff_t>(i), items_.begin() + static_cast<std::ptrdiff_t>(from),
+                items_.begin() + static_cast<std::ptrdiff_t>(from) + 1);
+  for (std::size_t k = std::min(from, i); k <= std::max(from, i); ++k) items_[k]->place_ = k;
+}
+
+std::size_t ChildList::index_of(const GameObject* o) const {
+  close_holes();
+  return o->place_ < items_.size() && items_[o->place_] == o ? o->place_ : items_.size();
+}
+
 GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(world) { track(*world.slots); }
 
 GameObject::~GameObject() = default;
@@ -87,13 +135,20 @@ void GameObject::refresh_active(bool parent_active) {
       if (!c->destroyed_) c->on_active_changed(now);
     }
   }
-  // Children follow whatever this object ended at.
-  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refresh_active(active_in_hierarchy_);
+  // Children follow whatever this object ended at; one taken out meanwhile leaves a hole.
+  const std::vector<GameObject*>& kids = children_.raw();
+  for (std::size_t i = 0; i < kids.size(); ++i)
+    if (GameObject* c = kids[i]) c->refresh_active(active_in_hierarchy_);
 }
 
 void GameObject::set_scene_recursive(Scene* s) {
   scene_ = s;
-  for (GameObject* c : children_) c->set_scene_recursive(s);
+  for (GameObject* c : children_.items()) c->set_scene_recursive(s);
+}
+
+void GameObject::stamp_parents(std::uint64_t stamp) {
+  parents_stamp_ = stamp;
+  for (GameObject* c : children_.items()) c->stamp_parents(stamp);
 }
 
 void GameObject::set_parent(GameObject* parent, bool keep_world) {
@@ -102,16 +157,16 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
   glm::quat wr = transform.rotation();
   glm::vec3 ws = transform.lossy_scale();
   if (parent_)
-    std::erase(parent_->children_, this);
+    parent_->children_.remove(this);
   else if (scene_)
-    std::erase(scene_->roots_, this);
+    scene_->roots_.remove(this);
   parent_ = parent;
-  ++world_.reparents;
+  stamp_parents(++world_.reparents);
   Scene* scene = parent ? parent->scene_ : world_.active_scene();
   if (parent)
-    parent->children_.push_back(this);
+    parent->children_.add(this);
   else if (scene)
-    scene->roots_.push_back(this);
+    scene->roots_.add(this);
   if (scene != scene_) set_scene_recursive(scene);
   if (keep_world) {
     glm::vec3 ps = parent ? parent->transform.lossy_scale() : glm::vec3(1);
@@ -124,19 +179,19 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
 }
 
 std::size_t GameObject::sibling_index() const {
-  const auto& list = parent_ ? parent_->children_ : (scene_ ? scene_->roots_ : children_);
-  auto it = std::find(list.begin(), list.end(), this);
-  return it == list.end() ? 0 : static_cast<std::size_t>(it - list.begin());
+  const ChildList* list = parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
+  if (!list) return 0;
+  std::size_t i = list->index_of(this);
+  return i == list->size() ? 0 : i;
 }
 
 void GameObject::set_sibling_index(std::size_t i) {
-  auto& list = parent_ ? parent_->children_ : scene_->roots_;
-  std::erase(list, this);
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(i, list.size())), this);
+  ChildList* list = parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
+  if (list) list->move(this, i);
 }
 
 GameObject* GameObject::find_child(std::string_view n) const {
-  for (GameObject* c : children_)
+  for (GameObject* c : children_.items())
     if (c->name == n) return c;
   return nullptr;
 }
@@ -160,7 +215,7 @@ GameObject* GameObject::find_path(std::string_view path) const {
     std::string_view seg = path.substr(0, cut);
     path = cut == std::string_view::npos ? std::string_view() : path.substr(cut + 1);
     if (seg.empty() || seg == ".") continue;
-    at = path_step(at->children_, seg);
+    at = path_step(at->children_.items(), seg);
   }
   return const_cast<GameObject*>(at);
 }

@@ -155,6 +155,36 @@ std::unique_ptr<T> make_component() {
   return c;
 }
 
+// The ordered children of an object, or the roots of a scene. Each member knows its place, so
+// taking one out costs the same wherever it stands: it leaves a hole, and the holes are closed
+// by the next read by index (once for any run of moves) or once they are half the list. Walks
+// by index over items() skip the holes.
+class ChildList {
+ public:
+  std::size_t size() const { return items_.size() - holes_; }
+  bool empty() const { return size() == 0; }
+  GameObject* at(std::size_t i) const {  // nullptr past the end
+    if (holes_) close_holes();
+    return i < items_.size() ? items_[i] : nullptr;
+  }
+  const std::vector<GameObject*>& items() const {  // no holes
+    if (holes_) close_holes();
+    return items_;
+  }
+  // With holes while a walk by index takes members out; such walks test for nullptr.
+  const std::vector<GameObject*>& raw() const { return items_; }
+  void add(GameObject* o);
+  void remove(GameObject* o);
+  void move(GameObject* o, std::size_t i);  // to place i (at most the end)
+  std::size_t index_of(const GameObject* o) const;
+  void reserve(std::size_t n) { items_.reserve(n); }
+
+ private:
+  void close_holes() const;
+  mutable std::vector<GameObject*> items_;
+  mutable std::size_t holes_ = 0;
+};
+
 class GameObject : public Tracked {
  public:
   GameObject(World& world, std::string name);
@@ -167,7 +197,7 @@ class GameObject : public Tracked {
  private:
   // Beside the transform: walks up and down the hierarchy read these with its stamps.
   GameObject* parent_ = nullptr;
-  std::vector<GameObject*> children_;
+  ChildList children_;
 
  public:
   Transform transform{*this};
@@ -186,8 +216,8 @@ class GameObject : public Tracked {
   // keep_world keeps the world placement; false keeps the local values.
   void set_parent(GameObject* parent, bool keep_world = true);
   std::size_t child_count() const { return children_.size(); }
-  GameObject* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
-  const std::vector<GameObject*>& children() const { return children_; }
+  GameObject* child(std::size_t i) const { return children_.at(i); }
+  const std::vector<GameObject*>& children() const { return children_.items(); }
   std::size_t sibling_index() const;
   void set_sibling_index(std::size_t i);
   GameObject* find_child(std::string_view name) const;
@@ -195,6 +225,9 @@ class GameObject : public Tracked {
   GameObject* find_path(std::string_view path) const;
   std::string path() const;  // names from the scene root, joined by '/'
   bool is_descendant_of(const GameObject* ancestor) const;
+  // Changes whenever this object or one above it gets another parent: what a cache of an
+  // answer that depends on the parents keeps to know it still holds.
+  std::uint64_t parents_stamp() const { return parents_stamp_; }
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   // The hooks of all behaviours this object has had: one that went may leave its bits behind,
@@ -212,7 +245,7 @@ class GameObject : public Tracked {
   T* find_in_children(bool include_inactive = false) const {
     if (!include_inactive && !active_in_hierarchy_) return nullptr;
     if (auto* t = find<T>()) return t;
-    for (auto* c : children_)
+    for (auto* c : children_.items())
       if (auto* t = c->find_in_children<T>(include_inactive)) return t;
     return nullptr;
   }
@@ -222,7 +255,7 @@ class GameObject : public Tracked {
     for (auto& c : components_)
       if (!c->destroyed())
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    for (auto* c : children_) c->find_all_in_children(out, include_inactive);
+    for (auto* c : children_.items()) c->find_all_in_children(out, include_inactive);
   }
   template <class T>
   T* find_in_parents() const {
@@ -246,9 +279,11 @@ class GameObject : public Tracked {
   friend class Scene;
   friend class SceneLoader;
   friend class Builder;
+  friend class ChildList;
   void attach(std::unique_ptr<Component> c, const TypeInfo* type, bool wake);
   void refresh_active(bool parent_active);
   void set_scene_recursive(Scene* s);
+  void stamp_parents(std::uint64_t stamp);
 
   World& world_;
   Scene* scene_ = nullptr;
@@ -261,6 +296,8 @@ class GameObject : public Tracked {
   bool building_ = false;  // being loaded or cloned: no lifecycle calls yet
   bool doomed_ = false;    // destroy() was called; taken apart at the next safe point
   std::size_t slot_ = SIZE_MAX;  // index in the World's object list
+  std::size_t place_ = 0;        // index in the parent's children or the scene's roots
+  std::uint64_t parents_stamp_ = 0;
 };
 
 // One step of an object path: a name, or "#i" for child number i.

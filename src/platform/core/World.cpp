@@ -12,7 +12,7 @@ namespace eng {
 
 GameObject* Scene::find_path(std::string_view path) const {
   std::size_t cut = path.find('/');
-  GameObject* root = path_step(roots_, path.substr(0, cut));
+  GameObject* root = path_step(roots_.items(), path.substr(0, cut));
   if (!root || cut == std::string_view::npos) return root;
   return root->find_path(path.substr(cut + 1));
 }
@@ -81,9 +81,9 @@ GameObject* World::create(const std::string& name, GameObject* parent, Scene* sc
   o->scene_ = scene;
   if (parent) {
     o->parent_ = parent;
-    parent->children_.push_back(o);
+    parent->children_.add(o);
   } else {
-    scene->roots_.push_back(o);
+    scene->roots_.add(o);
   }
   o->refresh_active(parent ? parent->active_in_hierarchy_ : true);
   return o;
@@ -135,9 +135,9 @@ GameObject* World::clone(const GameObject& source, glm::vec3 position, glm::quat
   root->set_scene_recursive(scene);
   if (parent) {
     root->parent_ = parent;
-    parent->children_.push_back(root);
+    parent->children_.add(root);
   } else {
-    scene->roots_.push_back(root);
+    scene->roots_.add(root);
   }
   root->transform.set_position(position);
   root->transform.set_rotation(rotation);
@@ -193,9 +193,9 @@ void World::take_apart(GameObject* root) {
       if (auto* b = c->as_behaviour()) untrack(b);
     }
   if (root->parent_)
-    std::erase(root->parent_->children_, root);
+    root->parent_->children_.remove(root);
   else if (root->scene_)
-    std::erase(root->scene_->roots_, root);
+    root->scene_->roots_.remove(root);
   root->parent_ = nullptr;
   // Free leaves first so no object outlives its parent's bookkeeping.
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) free_object(*it);
@@ -350,7 +350,7 @@ Scene* World::load_scene_file(const std::string& path, int build_index) {
     roots = SceneLoader(*this).build_file(path, s);
   } catch (...) {
     s->unloading = true;
-    for (GameObject* r : std::vector<GameObject*>(s->roots_)) destroy(r);
+    for (GameObject* r : std::vector<GameObject*>(s->roots_.items())) destroy(r);
     flush_destroys();
     throw;
   }
@@ -362,16 +362,12 @@ Scene* World::load_scene_file(const std::string& path, int build_index) {
 
 void World::unload(Scene* s) {
   s->unloading = true;
-  // The roots leave the scene's list together: taking each out of it on its own shifted all
-  // the rest, so a scene's unload grew with the square of its objects.
-  std::vector<GameObject*> roots;
-  roots.swap(s->roots_);
-  for (GameObject* r : roots) destroy(r);
+  for (GameObject* r : std::vector<GameObject*>(s->roots_.items())) destroy(r);
   flush_destroys();
 }
 
 GameObject* World::find_template(const std::string& name) {
-  for (GameObject* r : templates_->roots_)
+  for (GameObject* r : templates_->roots_.items())
     if (r->name == name) return r;
   return SceneLoader(*this).load_template(name);
 }
@@ -386,7 +382,7 @@ GameObject* World::find_path(std::string_view path) const {
 std::vector<GameObject*> World::all_objects() const {
   std::vector<GameObject*> out;
   for (auto& s : scenes_)
-    for (GameObject* r : s->roots_) collect(r, out);
+    for (GameObject* r : s->roots_.items()) collect(r, out);
   return out;
 }
 

@@ -38,7 +38,7 @@ class Scene {
   std::string name;
   int build_index;  // -1 for a scene loaded from a file outside the build list
   std::string file;
-  const std::vector<GameObject*>& roots() const { return roots_; }
+  const std::vector<GameObject*>& roots() const { return roots_.items(); }
   GameObject* find_path(std::string_view path) const;
   bool unloading = false;
 
@@ -46,7 +46,7 @@ class Scene {
   friend class World;
   friend class GameObject;
   friend class Builder;
-  std::vector<GameObject*> roots_;
+  ChildList roots_;
 };
 
 class World {

@@ -126,13 +126,31 @@ bool Navigation::load(const std::vector<unsigned char>& data, std::string& error
     return false;
   }
   query_.reset(dtAllocNavMeshQuery());
-  crowd_.reset(dtAllocCrowd());
-  if (!query_ || dtStatusFailed(query_->init(mesh_.get(), kQueryNodes)) || !crowd_ ||
-      !crowd_->init(kMaxAgents, kMaxAgentRadius, mesh_.get())) {
+  while (crowd_size_ < static_cast<int>(agents_.size()) && crowd_size_ < kCrowdLimit) crowd_size_ *= 2;
+  if (!query_ || dtStatusFailed(query_->init(mesh_.get(), kQueryNodes)) || !make_crowd()) {
     error = "cannot set up the path queries";
     return false;
   }
+  return true;
+}
+
+bool Navigation::make_crowd() {
+  crowd_.reset(dtAllocCrowd());
+  if (!crowd_ || !crowd_->init(crowd_size_, kMaxAgentRadius, mesh_.get())) return false;
   for (int t = -1; t < kMaxTeams; ++t) *crowd_->getEditableFilter(filter_index(t)) = filters_[filter_index(t)];
+  return true;
+}
+
+bool Navigation::grow_crowd() {
+  if (crowd_size_ >= kCrowdLimit) return false;
+  for (NavAgent* a : agents_) leave(*a);
+  crowd_size_ *= 2;
+  if (!make_crowd()) {
+    world_.log.line("nav: cannot make a crowd of " + std::to_string(crowd_size_) + " agents; nobody moves");
+    crowd_.reset();
+    return true;
+  }
+  for (NavAgent* a : agents_) join(*a);
   return true;
 }
 
@@ -160,8 +178,10 @@ void Navigation::join(NavAgent& a) {
   a.max_speed_ = a.speed_;
   dtCrowdAgentParams prm = params(a);
   int idx = crowd_->addAgent(&p.x, &prm);
+  if (idx < 0 && grow_crowd()) return;  // this one joined the larger crowd too
   if (idx < 0) {
-    world_.log.line("nav: the crowd is full (" + std::to_string(kMaxAgents) + " agents): " + a.object().path() + " does not move");
+    world_.log.line("nav: the crowd is full (" + std::to_string(crowd_size_) + " agents): " + a.object().path() +
+                    " does not move");
     return;
   }
   a.slot_ = idx;

@@ -31,7 +31,10 @@ class NavAgent;
 
 class Navigation : public Module {
  public:
+  // The crowd starts with room for kMaxAgents and doubles, up to kCrowdLimit, when a scene has
+  // more: every agent of the scene moves, and the crowd's cost follows the agents it holds.
   static constexpr int kMaxAgents = 256;
+  static constexpr int kCrowdLimit = 8192;
   static constexpr float kMaxAgentRadius = 2.0f;
   static constexpr int kQueryNodes = 2048;
   static constexpr int kMaxPathPolys = 256;
@@ -94,6 +97,8 @@ class Navigation : public Module {
   void join(NavAgent& a);
   void leave(NavAgent& a);
   bool load(const std::vector<unsigned char>& data, std::string& error);
+  bool make_crowd();
+  bool grow_crowd();  // a crowd twice the size, every agent joined again; false at the limit
   bool request_target(NavAgent& a, bool from_scene);
   void stop(NavAgent& a, bool brake);
   bool warp(NavAgent& a, glm::vec3 p);
@@ -118,6 +123,7 @@ class Navigation : public Module {
   Source source_ = Source::None;
   double build_ms_ = 0;
   std::vector<NavAgent*> agents_;
+  int crowd_size_ = kMaxAgents;
 };
 
 void register_nav_types(Registry& reg);

@@ -60,7 +60,7 @@ class Collider : public Component {
   Rigidbody* attached_ = nullptr;
   std::size_t index_ = 0;                        // place in the service's list
   unsigned version_ = 0;                         // transform version last seen by the simulation
-  std::uint64_t reparents_ = ~std::uint64_t{0};  // the world's count of parent changes then
+  std::uint64_t reparents_ = ~std::uint64_t{0};  // the object's parents stamp then
   glm::vec3 scale_{1.0f};                        // scale the shape was built with
 };
 

@@ -37,11 +37,11 @@ void Physics::teleport(Rigidbody& b) {
     if (&c->object() == &b.object() && same_scale(c->scale_, scale)) c->version_ = version;
 }
 
-// Only a change of parent somewhere can put a collider under another body (adding or removing
-// a body marks its colliders itself), so the walk up is skipped while nothing was re-parented.
+// Only a change of parent on the collider's way up can put it under another body (adding or
+// removing a body marks its colliders itself), so the walk up is skipped while none happened.
 bool Physics::body_changed(Collider& c, const Rigidbody* body) const {
-  if (c.reparents_ == world_.reparents) return false;
-  c.reparents_ = world_.reparents;
+  if (c.reparents_ == c.object().parents_stamp()) return false;
+  c.reparents_ = c.object().parents_stamp();
   return body_above(c) != body;
 }
 

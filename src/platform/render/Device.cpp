@@ -118,9 +118,10 @@ bool Device::init(std::string& error) {
   P programs[] = {{flat_program, shaders::kFlatVertex, shaders::kFlatFragment, "flat"},
                   {sprite_program, shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite"},
                   {sky_program, shaders::kScreenVertex, shaders::kSkyFragment, "sky"},
-                  {outline_program, shaders::kScreenVertex, shaders::kOutlineFragment, "outline"}};
+                  {outline_program, shaders::kOutlineVertex, shaders::kOutlineFragment, "outline"}};
+  const std::string tile = "#define TILE " + std::to_string(shaders::kOutlineTile) + "\n";
   for (auto& p : programs)
-    if (!p.p.build(p.vs, p.fs, es_, error)) {
+    if (!p.p.build(tile + p.vs, tile + p.fs, es_, error)) {
       error = std::string(p.name) + " program: " + error;
       return false;
     }
@@ -159,6 +160,18 @@ Program* Device::mesh_program(bool lit, bool textured, bool shadows, int points,
   }
   mesh_programs_[key] = std::move(p);
   return mesh_programs_[key].get();
+}
+
+Device::OutlineTiles* Device::outline_tiles(int margin, std::string& error) {
+  auto it = outline_tiles_.find(margin);
+  if (it != outline_tiles_.end()) return it->second.get();  // null: it did not build before
+  auto made = std::make_unique<OutlineTiles>();
+  std::string defines =
+      "#define TILE " + std::to_string(shaders::kOutlineTile) + "\n#define MARGIN " + std::to_string(margin) + "\n";
+  if (!made->rows.build(shaders::kScreenVertex, defines + shaders::kOutlineRowsFragment, es_, error) ||
+      !made->tiles.build(shaders::kScreenVertex, defines + shaders::kOutlineTilesFragment, es_, error))
+    made.reset();
+  return (outline_tiles_[margin] = std::move(made)).get();
 }
 
 GpuMesh* Device::mesh(const std::shared_ptr<MeshData>& m) {
@@ -327,6 +340,13 @@ void Device::draw_sprites(std::size_t first, std::size_t count) {
   glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
   ++draw_calls;
   triangles += static_cast<long>(count / 3);
+}
+
+void Device::draw_generated(int vertices) {
+  glBindVertexArray(empty_vao_);
+  glDrawArrays(GL_TRIANGLES, 0, vertices);
+  ++draw_calls;
+  triangles += vertices / 3;
 }
 
 void Device::draw_screen() {

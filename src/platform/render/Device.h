@@ -7,6 +7,7 @@
 // Target::make returns false when the framebuffer is incomplete.
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -81,11 +82,18 @@ class Device {
   // Sprite vertices are plain triangles; one upload per stream, then draws of ranges.
   void upload_sprites(const std::vector<SpriteVertex>& verts);
   void draw_sprites(std::size_t first, std::size_t count);
-  void draw_screen();  // one triangle over the target, for the current program
+  void draw_screen();                 // one triangle over the target, for the current program
+  void draw_generated(int vertices);  // triangles the current program makes from gl_VertexID
 
   // The mesh program for what a draw needs, built on first use (see the mesh shader); nullptr
   // with the compiler's log in `error` when it does not build.
   Program* mesh_program(bool lit, bool textured, bool shadows, int points, std::string& error);
+  // The rows and tiles programs of the outline for a ring reaching `margin` pixels, built on
+  // first use; nullptr with the compiler's log in `error` when they do not build.
+  struct OutlineTiles {
+    Program rows, tiles;
+  };
+  OutlineTiles* outline_tiles(int margin, std::string& error);
   Program flat_program, sprite_program, sky_program, outline_program;
   int draw_calls = 0;
   long triangles = 0;
@@ -95,6 +103,7 @@ class Device {
   GLuint instance_vbo_ = 0, sprite_vao_ = 0, sprite_vbo_ = 0, empty_vao_ = 0;
   std::unique_ptr<Program> mesh_programs_[8 * (kMaxPoints + 1)];
   bool mesh_failed_[8 * (kMaxPoints + 1)] = {};
+  std::map<int, std::unique_ptr<OutlineTiles>> outline_tiles_;
   std::unordered_map<const MeshData*, GpuMesh> meshes_;
   std::shared_ptr<std::vector<unsigned>> bin_ = std::make_shared<std::vector<unsigned>>();
   std::shared_ptr<Texture> white_, dot_;

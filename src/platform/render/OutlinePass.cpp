@@ -1,12 +1,14 @@
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/World.h"
 #include "platform/render/Device.h"
-#include "platform/render/Mesh.h"
 #include "platform/render/Frame.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/Outline.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Renderers.h"
+#include "platform/render/Shaders.h"
 
 namespace eng {
 
@@ -35,7 +37,7 @@ void Renderer::draw_outline(Frame& f) {
       }
   }
   if (!any_mark) return;
-  // Only the screen box around the marks can get a ring; the ring pass is costly per pixel.
+  // Only the screen box around the marks can get a ring.
   float width = std::max(1.0f, fx->width * static_cast<float>(size_.y) / OutlineEffect::kWidthScreenHeight);
   glm::vec2 lo(1e30f), hi(-1e30f);
   bool whole = false;
@@ -61,13 +63,27 @@ void Renderer::draw_outline(Frame& f) {
     b = glm::clamp(glm::ivec2(glm::ceil(hi + width + 2.0f)), glm::ivec2(0), size_);
   }
   if (b.x <= a.x || b.y <= a.y) return;
+  // A ring pixel reads the mask up to its width away: a tile counts the marks up to `margin`
+  // pixels outside it. The mask is cleared and drawn over all that is read, so no mark of an
+  // earlier frame shows.
+  const int tile = shaders::kOutlineTile;
+  int margin = static_cast<int>(std::ceil(width)) + 1;
+  std::string error;
+  Device::OutlineTiles* programs = device_->outline_tiles(margin, error);
+  if (!programs) {
+    once("outline tiles", "render: the outline's tile programs do not build, no outline is drawn: " + error);
+    return;
+  }
+  glm::ivec2 first = a / tile, end = (b + tile - 1) / tile;
+  glm::ivec2 read_lo = glm::max(first * tile - margin, glm::ivec2(0));
+  glm::ivec2 read_hi = glm::min(end * tile + margin, size_);
 
   f.instances.clear();
   std::vector<Run> runs;
   collect_runs(*this, *device_, marked, f, &runs, nullptr, &values);
   mask_->bind();
   glEnable(GL_SCISSOR_TEST);
-  glScissor(a.x, a.y, b.x - a.x, b.y - a.y);
+  glScissor(read_lo.x, read_lo.y, read_hi.x - read_lo.x, read_hi.y - read_lo.y);
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_DEPTH_TEST);
@@ -79,21 +95,50 @@ void Renderer::draw_outline(Frame& f) {
   glUniformMatrix4fv(flat.loc("u_view_proj"), 1, GL_FALSE, &f.view_projection[0][0]);
   for (Run& run : runs) device_->draw_instanced(*run.mesh, run.mesh->parts[run.part], run.first, run.count);
 
+  glActiveTexture(GL_TEXTURE0);
+  rows_->bind();
+  glScissor(first.x, read_lo.y, end.x - first.x, read_hi.y - read_lo.y);
+  programs->rows.use();
+  glUniform2i(programs->rows.loc("u_size"), size_.x, size_.y);
+  glUniform1i(programs->rows.loc("u_mask"), 0);
+  glBindTexture(GL_TEXTURE_2D, mask_->color);
+  device_->draw_screen();
+  tiles_->bind();
+  glScissor(first.x, first.y, end.x - first.x, end.y - first.y);
+  programs->tiles.use();
+  glUniform1i(programs->tiles.loc("u_height"), size_.y);
+  glUniform1i(programs->tiles.loc("u_rows"), 0);
+  glBindTexture(GL_TEXTURE_2D, rows_->color);
+  device_->draw_screen();
+
   main_->bind();
+  glScissor(a.x, a.y, b.x - a.x, b.y - a.y);
   Program& p = device_->outline_program;
   p.use();
   glm::vec2 texel(1.0f / static_cast<float>(size_.x), 1.0f / static_cast<float>(size_.y));
   glUniform2fv(p.loc("u_texel"), 1, &texel.x);
-  glUniform1f(p.loc("u_width"), width);
+  glm::vec2 offsets[24];
+  for (int i = 0; i < 12; ++i) {
+    float angle = static_cast<float>(i) * glm::radians(30.0f);
+    glm::vec2 d = glm::vec2(std::cos(angle), std::sin(angle)) * texel;
+    offsets[2 * i] = d * width;
+    offsets[2 * i + 1] = d * (width * 0.5f);
+  }
+  glUniform2fv(p.loc("u_offsets"), 24, &offsets[0].x);
   int n = static_cast<int>(std::min(fx->palette.size(), OutlineEffect::kMaxPalette));
   glUniform4fv(p.loc("u_palette"), n, &fx->palette[0].x);
   glUniform1i(p.loc("u_palette_size"), n);
   glUniform1i(p.loc("u_mask"), 0);
+  glUniform1i(p.loc("u_tiles"), 1);
+  glUniform2i(p.loc("u_first"), first.x, first.y);
+  glUniform1i(p.loc("u_row"), end.x - first.x);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, tiles_->color);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, mask_->color);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  device_->draw_screen();
+  device_->draw_generated((end.x - first.x) * (end.y - first.y) * 6);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);

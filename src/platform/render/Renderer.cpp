@@ -16,6 +16,7 @@
 #include "platform/render/Offscreen.h"
 #include "platform/render/Particles.h"
 #include "platform/render/Renderers.h"
+#include "platform/render/Shaders.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Assets.h"
 #include "platform/ui/Canvas.h"
@@ -43,6 +44,8 @@ Renderer::Renderer(World& world, const Options& opts, Window* window)
   if (want && !open_device()) {
     main_.reset();
     mask_.reset();
+    rows_.reset();
+    tiles_.reset();
     shadow_.reset();
     device_.reset();
     offscreen_.reset();
@@ -59,6 +62,8 @@ Renderer::~Renderer() {
   // (the App takes it apart before its modules), so it is not touched here.
   main_.reset();
   mask_.reset();
+  rows_.reset();
+  tiles_.reset();
   shadow_.reset();
   device_.reset();
   offscreen_.reset();
@@ -82,8 +87,12 @@ bool Renderer::open_device() {
   }
   main_ = std::make_unique<Target>();
   mask_ = std::make_unique<Target>();
+  rows_ = std::make_unique<Target>();
+  tiles_ = std::make_unique<Target>();
   shadow_ = std::make_unique<Target>();
+  glm::ivec2 tiles = (size_ + shaders::kOutlineTile - 1) / shaders::kOutlineTile;
   if (!main_->make(Target::Kind::Color, size_.x, size_.y) || !mask_->make(Target::Kind::Mask, size_.x, size_.y) ||
+      !rows_->make(Target::Kind::Color, tiles.x, size_.y) || !tiles_->make(Target::Kind::Color, tiles.x, tiles.y) ||
       !shadow_->make(Target::Kind::Depth, kShadowMapSize, kShadowMapSize)) {
     world_.log.line("render: cannot make the off-screen framebuffers");
     return false;
@@ -170,11 +179,13 @@ void Renderer::animate(float dt) {
 
 bool Renderer::under_canvas(MeshRenderer& r) {
   if (canvas_roots_.empty()) return false;
-  if (r.canvas_generation_ == canvas_generation_) return r.under_canvas_;
+  std::uint64_t stamp = r.object().parents_stamp();
+  if (r.canvas_generation_ == canvas_generation_ && r.parents_stamp_ == stamp) return r.under_canvas_;
   bool under = false;
   for (const GameObject* p = r.object().parent(); p && !under; p = p->parent())
     under = std::find(canvas_roots_.begin(), canvas_roots_.end(), p) != canvas_roots_.end();
   r.canvas_generation_ = canvas_generation_;
+  r.parents_stamp_ = stamp;
   r.under_canvas_ = under;
   return under;
 }
@@ -185,8 +196,7 @@ void Renderer::cull(Camera& cam, Frame& f) {
   canvas_meshes_.clear();
   if (world_.ui)
     for (Canvas* c : world_.ui->canvases()) canvas_roots_.push_back(&c->object());
-  if (canvas_roots_ != last_canvas_roots_ || world_.reparents != reparents_seen_) ++canvas_generation_;
-  reparents_seen_ = world_.reparents;
+  if (canvas_roots_ != last_canvas_roots_) ++canvas_generation_;
   const ViewPlanes view(f.view_projection);
   std::vector<std::pair<Ref<GameObject>, bool>> changed;
   const std::vector<MeshRenderer*>& list = meshes.items();

@@ -159,7 +159,8 @@ class Renderer : public Module {
   int capture_every_;
   std::unique_ptr<Offscreen> offscreen_;
   std::unique_ptr<Device> device_;
-  std::unique_ptr<Target> main_, mask_, shadow_;
+  // rows_ and tiles_: the outline's texel per row of a tile and per tile
+  std::unique_ptr<Target> main_, mask_, rows_, tiles_, shadow_;
   std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
   std::unordered_map<std::string, std::shared_ptr<MeshData>> meshes_;
   std::unique_ptr<Font> fonts_[2];
@@ -169,10 +170,9 @@ class Renderer : public Module {
   // This frame's live canvases, and the meshes under their elements with the element each
   // hangs under.
   std::vector<const GameObject*> canvas_roots_, last_canvas_roots_;
-  // Steps on whenever the set of canvases or any parent in the world changes: things move far
-  // more often than they change hands.
+  // Steps on whenever the set of canvases changes; a renderer's answer also lapses when its own
+  // way up changes (its object's parents stamp).
   std::uint64_t canvas_generation_ = 1;
-  std::uint64_t reparents_seen_ = 0;
   std::vector<std::pair<MeshRenderer*, const RectTransform*>> canvas_meshes_;
   Random fx_random_{0x5eed};  // effects draw their own numbers so the game's sequence stays put
   bool drawn_ = false;

@@ -52,7 +52,7 @@ class MeshRenderer : public Behaviour {
   bool visible_ = false;
   // Culling's memos: the world bounding sphere of the mesh, good while the transform's version
   // stays put (re-parenting changes it too), and whether a canvas is among the ancestors, good
-  // for the renderer's canvas generation (see Renderer).
+  // for the renderer's canvas generation and the object's parents stamp (see Renderer).
   struct Bounds {
     bool valid = false;
     unsigned version = 0;
@@ -62,6 +62,7 @@ class MeshRenderer : public Behaviour {
   };
   mutable Bounds bounds_;
   std::uint64_t canvas_generation_ = 0;  // 0: not worked out yet
+  std::uint64_t parents_stamp_ = 0;      // the object's parents stamp then
   bool under_canvas_ = false;
 
  public:

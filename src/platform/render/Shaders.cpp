@@ -156,27 +156,86 @@ void main() { o_color = vec4(mix(u_bottom, u_top, smoothstep(0.0, 1.0, v_uv.y)),
 )";
 
 // Mask values: 0 nothing, (i + 1) / 255 palette entry i, 1 an erasing mark.
+// The ring is drawn only on the tiles of TILE pixels (kOutlineTile) that can hold some of it:
+// ones with a pixel of no mark and a ringing mark at most MARGIN pixels outside the tile. Two
+// passes find them, along the rows and then down the columns of each tile: the rows pass writes,
+// for each row of each tile, whether a ringing mark lies in the row from MARGIN before the tile
+// to MARGIN after it (red) and whether the tile's part of the row has an unmarked pixel (green);
+// the tiles pass gathers the same over the tile's rows and MARGIN rows each side. The ring
+// program then draws a quad for each such tile and collapses the others to nothing, so its
+// costly per-pixel reads cover the ring's own tiles rather than the screen box of the marks.
+const char* const kOutlineRowsFragment = R"(
+uniform sampler2D u_mask;
+uniform ivec2 u_size;
+layout(location = 0) out vec4 o_color;
+void main() {
+  ivec2 at = ivec2(gl_FragCoord.xy);
+  int x0 = at.x * TILE;
+  float rings = 0.0;
+  float free = 0.0;
+  for (int i = -MARGIN; i < TILE + MARGIN; ++i) {
+    float m = texelFetch(u_mask, ivec2(clamp(x0 + i, 0, u_size.x - 1), at.y), 0).r;
+    rings = max(rings, m > 0.0 && m < 0.998 ? 1.0 : 0.0);
+    if (i >= 0 && i < TILE) free = max(free, m > 0.0 ? 0.0 : 1.0);
+  }
+  o_color = vec4(rings, free, 0.0, 1.0);
+}
+)";
+
+const char* const kOutlineTilesFragment = R"(
+uniform sampler2D u_rows;
+uniform int u_height;
+layout(location = 0) out vec4 o_color;
+void main() {
+  ivec2 at = ivec2(gl_FragCoord.xy);
+  int y0 = at.y * TILE;
+  float rings = 0.0;
+  float free = 0.0;
+  for (int i = -MARGIN; i < TILE + MARGIN; ++i) {
+    vec4 r = texelFetch(u_rows, ivec2(at.x, clamp(y0 + i, 0, u_height - 1)), 0);
+    rings = max(rings, r.r);
+    if (i >= 0 && i < TILE) free = max(free, r.g);
+  }
+  o_color = vec4(rings, free, 0.0, 1.0);
+}
+)";
+
+const char* const kOutlineVertex = R"(
+uniform sampler2D u_tiles;
+uniform ivec2 u_first;  // the first tile drawn and how many a row
+uniform int u_row;
+uniform vec2 u_texel;
+void main() {
+  int tile = gl_VertexID / 6;
+  int corner = gl_VertexID - tile * 6;
+  ivec2 t = u_first + ivec2(tile - (tile / u_row) * u_row, tile / u_row);
+  vec4 here = texelFetch(u_tiles, t, 0);
+  // Two triangles: corners 0 1 2 and 2 1 3 of the square.
+  const int corners[6] = int[6](0, 1, 2, 2, 1, 3);
+  int c = corners[corner];
+  vec2 p = vec2((t + ivec2(c & 1, c >> 1)) * TILE) * u_texel;
+  gl_Position = here.r > 0.5 && here.g > 0.5 ? vec4(p * 2.0 - 1.0, 0.0, 1.0) : vec4(-2.0, -2.0, 0.0, 1.0);
+}
+)";
+
+// Samples on two circles (the ring's width and half of it), twelve directions each; the
+// offsets come from the caller, in texture units.
 const char* const kOutlineFragment = R"(
 uniform sampler2D u_mask;
 uniform vec2 u_texel;
-uniform float u_width;
+uniform vec2 u_offsets[24];
 uniform vec4 u_palette[8];
 uniform int u_palette_size;
-in vec2 v_uv;
 layout(location = 0) out vec4 o_color;
 float marked(vec2 at) {
   float m = texture(u_mask, at).r;
   return m > 0.998 ? 0.0 : m;
 }
 void main() {
-  if (texture(u_mask, v_uv).r > 0.0) discard;
+  vec2 uv = gl_FragCoord.xy * u_texel;
+  if (texture(u_mask, uv).r > 0.0) discard;
   float best = 0.0;
-  for (int i = 0; i < 12; ++i) {
-    float a = float(i) * 0.5235988;
-    vec2 d = vec2(cos(a), sin(a)) * u_texel;
-    best = max(best, marked(v_uv + d * u_width));
-    best = max(best, marked(v_uv + d * (u_width * 0.5)));
-  }
+  for (int i = 0; i < 24; ++i) best = max(best, marked(uv + u_offsets[i]));
   if (best <= 0.0) discard;
   int index = int(best * 255.0 + 0.5) - 1;
   o_color = u_palette[clamp(index, 0, u_palette_size - 1)];

@@ -140,9 +140,9 @@ class Builder {
     o->scene_ = scene_;
     if (parent) {
       o->parent_ = parent;
-      parent->children_.push_back(o);
+      parent->children_.add(o);
     } else {
-      scene_->roots_.push_back(o);
+      scene_->roots_.add(o);
       ctx_.roots.push_back(o);
     }
     return o;
@@ -183,7 +183,7 @@ class Builder {
       if (!parent) {
         o->scene_ = scene_;
         for (GameObject* m : made) m->scene_ = scene_;
-        scene_->roots_.push_back(o);
+        scene_->roots_.add(o);
         ctx_.roots.push_back(o);
       }
     } else {
@@ -567,7 +567,7 @@ GameObject* SceneLoader::copy_tree(const GameObject& src, GameObject* parent, Cl
     o->scene_ = p ? p->scene_ : nullptr;
     if (p) {
       o->parent_ = p;
-      p->children_.push_back(o);
+      p->children_.add(o);
     }
     o->children_.reserve(s.children_.size());
     o->components_.reserve(s.components_.size());
@@ -600,7 +600,8 @@ GameObject* SceneLoader::copy_tree(const GameObject& src, GameObject* parent, Cl
     todo.pop_back();
     GameObject* o = copy(*s, p);
     if (!root) root = o;
-    for (auto it = s->children_.rbegin(); it != s->children_.rend(); ++it) todo.emplace_back(*it, o);
+    const auto& kids = s->children_.items();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) todo.emplace_back(*it, o);
   }
   map.seal();
   for (auto& p : pairs)
@@ -614,7 +615,8 @@ void SceneLoader::wake(GameObject* root) {
     GameObject* o = todo.back();
     todo.pop_back();
     o->building_ = false;
-    todo.insert(todo.end(), o->children_.begin(), o->children_.end());
+    const auto& kids = o->children_.items();
+    todo.insert(todo.end(), kids.begin(), kids.end());
   }
   root->refresh_active(root->parent() ? root->parent()->active_in_hierarchy() : true);
 }
