@@ -53,6 +53,12 @@ Module["arcadeSync"] = (function () {
 })();
 
 Module["postRun"] = (Module["postRun"] || []).concat(function () {
+  // main has returned: with the game's loop handed over, or stopped early (a bad option).
+  if (!Module.arcadeSite && Module.exitCode === undefined) {
+    console.error("game: could not start (see the lines above)");
+    if (Module.onGameEnd) Module.onGameEnd(2);
+    return;
+  }
   if (Module.setStatus) Module.setStatus("");
   addEventListener("pagehide", function () {
     if (Module.arcadeSite) Module.ccall("web_page_hidden", null, ["number"], [Module.arcadeSite]);

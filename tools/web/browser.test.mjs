@@ -243,6 +243,18 @@ test("installable: a manifest with our icons, and the game starts with no networ
   await page.close();
 });
 
+test("page options: an unknown one is left out with a warning, a bad value stops the game with its message", async () => {
+  const page = await phone_page(browser);
+  await page.goto(origin + "?zoom=2&seed=abc");
+  await page.waitForFunction(() => Module.exitCode !== undefined, { timeout: 30000, polling: 100 });
+  assert.equal(await page.evaluate(() => Module.exitCode), 2);
+  assert.equal(await page.evaluate(() => document.getElementById("status").textContent), "the game stopped (2)");
+  assert.ok(page.lines.some((l) => l.includes('the page option "zoom" is not one of')), page.lines.join("\n"));
+  assert.ok(page.lines.includes("game: --seed needs a whole number, 0 or more"), page.lines.join("\n"));
+  assert.deepEqual(page.problems, ["console error: game: could not start (see the lines above)"]);
+  await page.close();
+});
+
 test("?autoplay clears room 1 of level 1 in the browser", async () => {
   // At 1x: the software rasteriser's frame rate sets how fast the game's clock runs here
   // (frames longer than 0.1 s slow it down), and the bot's play does not depend on pixels.
