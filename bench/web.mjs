@@ -3,8 +3,9 @@
 //                                  release build for the desktop side)
 // 1. the page request to the first frame on the loopback, and what the site weighs as a
 //    server sends it (gzip);
-// 2. the same autoplay stretch (seed 1, FRAMES frames) in chromium at 390x844x3 and natively
-//    at the browser's mean frame time, so both step the same game time per frame: the
+// 2. the same autoplay stretch (seed 1, FRAMES frames) in chromium at 390x844x3 (DPR=1 for 1x)
+//    and natively at the browser's mean frame time (at most 0.1 s, as a windowed frame's is),
+//    so both step about the same game time per frame: the
 //    simulation frame's median in each, and in the browser the drawing and the whole frame.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync } from "node:fs";
@@ -55,11 +56,12 @@ try {
     return { first: window.firstFrameAt, stats: window.arcade.stats(), gap: gaps[gaps.length >> 1],
              frame: window.arcade.frame(), seconds: (t[t.length - 1] - t[0]) / 1000 };
   });
-  const dt = web.seconds / web.frame;
+  // A windowed frame's time is held at 0.1 s at most, as the browser's was.
+  const dt = Math.min(web.seconds / web.frame, 0.1);
   console.log(`first frame: ${web.first.toFixed(0)} ms after the page request`);
   console.log(`browser (390x844 css at ${scale}x, isolated ${await page.evaluate(() => crossOriginIsolated)}, picture ${await page.evaluate(() => { const c = document.getElementById("canvas"); return c.width + "x" + c.height; })}):` +
     ` simulation median ${web.stats.frame_ms.median.toFixed(2)} ms, drawing median ${web.stats.phases_ms.render.median.toFixed(2)} ms,` +
-    ` whole frame (between animation frames) median ${web.gap.toFixed(1)} ms, ${web.frame} frames, mean dt ${(dt * 1000).toFixed(1)} ms`);
+    ` whole frame (between animation frames) median ${web.gap.toFixed(1)} ms, ${web.frame} frames, mean dt ${((web.seconds / web.frame) * 1000).toFixed(1)} ms`);
   await page.close();
 
   const data = mkdtempSync(join(tmpdir(), "arcade-bench-"));

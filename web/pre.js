@@ -33,14 +33,18 @@ Module["preRun"] = (Module["preRun"] || []).concat(function () {
   });
 });
 
-// One write-back at a time; a request during one runs again when it ends.
+// One write-back at a time; a request during one runs again when it ends. arcadeSaved counts
+// the write-backs finished, arcadeSaving tells whether one is under way (for the tests).
+Module["arcadeSaved"] = 0;
+Module["arcadeSaving"] = false;
 Module["arcadeSync"] = (function () {
-  var busy = false, again = false;
+  var again = false;
   function sync() {
-    if (busy) { again = true; return; }
-    busy = true;
+    if (Module["arcadeSaving"]) { again = true; return; }
+    Module["arcadeSaving"] = true;
     FS.syncfs(false, function (err) {
-      busy = false;
+      Module["arcadeSaving"] = false;
+      Module["arcadeSaved"]++;
       if (err) console.error("game: saving to the browser's storage failed: " + err);
       if (again) { again = false; sync(); }
     });
@@ -49,6 +53,12 @@ Module["arcadeSync"] = (function () {
 })();
 
 Module["postRun"] = (Module["postRun"] || []).concat(function () {
+  // main has returned: with the game's loop handed over, or stopped early (a bad option).
+  if (!Module.arcadeSite && Module.exitCode === undefined) {
+    console.error("game: could not start (see the lines above)");
+    if (Module.onGameEnd) Module.onGameEnd(2);
+    return;
+  }
   if (Module.setStatus) Module.setStatus("");
   addEventListener("pagehide", function () {
     if (Module.arcadeSite) Module.ccall("web_page_hidden", null, ["number"], [Module.arcadeSite]);

@@ -86,6 +86,13 @@ async function wait_more(page, frames) {
   await wait_frames(page, (await call(page, "frame")) + frames);
 }
 
+// Until the write-backs to IndexedDB asked for so far have finished.
+async function saved(page) {
+  const before = await page.evaluate(() => Module.arcadeSaved);
+  await page.waitForFunction((n) => !Module.arcadeSaving && Module.arcadeSaved >= n, { polling: 50, timeout: 20000 },
+    before + (await page.evaluate(() => (Module.arcadeSaving ? 1 : 0))));
+}
+
 const no_problems = (page) => assert.deepEqual(page.problems, [], "the page reported problems");
 
 test("the hub's first picture, a tap, a drag that moves the hero, WebGL 2 and a clean console", async () => {
@@ -164,8 +171,8 @@ test("a purchase survives a reload: the piece owned and worn, the money kept", a
   assert.equal(bought.weapon, "Shotgun", "the bought weapon is worn");
   assert.equal(Number(bought.money), 50, "300$ less the shotgun's 250$");
 
-  // Give IndexedDB its write before the page goes: a player's reload comes seconds later.
-  await new Promise((r) => setTimeout(r, 500));
+  // IndexedDB's write finishes before the page goes: a player's reload comes seconds later.
+  await saved(page);
   await page.reload();
   await wait_frames(page, 3);
   assert.equal(await call(page, "pref", "Ataka"), "Shotgun", "still worn after the reload");
@@ -187,7 +194,7 @@ test("a purchase survives a reload: the piece owned and worn, the money kept", a
     document.dispatchEvent(new Event("visibilitychange"));
   });
   assert.equal(Number(await call(page, "pref", "_Many")), 150, "saved as the page hides");
-  await new Promise((r) => setTimeout(r, 500));
+  await saved(page);
   await page.reload();
   await wait_frames(page, 3);
   assert.equal(Number(await call(page, "pref", "_Many")), 150, "and kept across the reload");
@@ -236,12 +243,26 @@ test("installable: a manifest with our icons, and the game starts with no networ
   await page.close();
 });
 
-test("?autoplay clears room 1 of level 1 in the browser", async () => {
+test("page options: an unknown one is left out with a warning, a bad value stops the game with its message", async () => {
   const page = await phone_page(browser);
+  await page.goto(origin + "?zoom=2&seed=abc");
+  await page.waitForFunction(() => Module.exitCode !== undefined, { timeout: 30000, polling: 100 });
+  assert.equal(await page.evaluate(() => Module.exitCode), 2);
+  assert.equal(await page.evaluate(() => document.getElementById("status").textContent), "the game stopped (2)");
+  assert.ok(page.lines.some((l) => l.includes('the page option "zoom" is not one of')), page.lines.join("\n"));
+  assert.ok(page.lines.includes("game: --seed needs a whole number, 0 or more"), page.lines.join("\n"));
+  assert.deepEqual(page.problems, ["console error: game: could not start (see the lines above)"]);
+  await page.close();
+});
+
+test("?autoplay clears room 1 of level 1 in the browser", async () => {
+  // At 1x: the software rasteriser's frame rate sets how fast the game's clock runs here
+  // (frames longer than 0.1 s slow it down), and the bot's play does not depend on pixels.
+  const page = await phone_page(browser, { ...PHONE, deviceScaleFactor: 1 });
   await page.goto(origin + "?autoplay&seed=1");
   await page.waitForFunction(
     () => window.arcade && window.arcade.events().some((e) => e.id === "L0c1:0"),
-    { timeout: 150000, polling: 500 });
+    { timeout: 300000, polling: 500 });
   const ids = (await call(page, "events")).map((e) => e.id);
   assert.ok(ids.indexOf("L0_start:0") >= 0 && ids.indexOf("L0_start:0") < ids.indexOf("L0c1:0"), `events: ${ids}`);
   no_problems(page);

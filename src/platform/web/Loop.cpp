@@ -71,10 +71,10 @@ void step(void* arg) {
   if (!more) end(s, 0);
 }
 
-// The tab hid or the page is being left: animation frames stop now, so the pause goes to the
-// game at once (through the window's own background event) rather than at a next frame.
 }  // namespace
 
+// The tab hid or the page is being left: animation frames stop now, so the pause goes to the
+// game at once (through the window's own background event) rather than at a next frame.
 void to_background(Site& s) {
   if (s.over) return;
   SDL_Event e{};
@@ -110,7 +110,7 @@ int run(std::unique_ptr<App> app) {
     return 2;
   }
   // Never freed: the page ends the program, not main. The page keeps the pointer for the calls below.
-  auto* site = new Site{std::move(app), "/data/prefs.db"};
+  auto* site = new Site{std::move(app), "/data/prefs.db"};  // web/pre.js passes --data /data
   site->seen = store_stamp(site->store);
   EM_ASM(Module.arcadeSite = $0, site);
   emscripten_set_visibilitychange_callback(site, EM_FALSE, on_visibility);
