@@ -1,14 +1,18 @@
 // The real level scenes played as a player would: scripted taps and debug keys, then what
 // leaves the game (design events, haptics, the store) and what the screens show.
+#include "flow/LEVEL.h"
+
 #include <gtest/gtest.h>
 
+#include "characters/HERO.h"
+#include "characters/Unit.h"
 #include "flow/ALL.h"
 #include "flow/GAME.h"
 #include "flow/PROTO.h"
-#include "characters/HERO.h"
-#include "characters/Unit.h"
+#include "flow/Scene.h"
 #include "platform/audio/Audio.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/render/Renderers.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Haptics.h"
 #include "platform/store/Prefs.h"
@@ -21,8 +25,7 @@ using namespace game;
 namespace {
 
 struct Play : test::Harness {
-  explicit Play(const std::string& script)
-      : Harness("", &game::register_types, {"--input", write_script(script)}) {}
+  explicit Play(const std::string& script) : Harness("", &game::register_types, {"--input", write_script(script)}) {}
   static std::string write_script(const std::string& script) {
     std::string path = test::temp_dir("script") + "/input.txt";
     test::write_file(path, script);
@@ -116,13 +119,49 @@ TEST(Level, MoneyAccountRefusesOverdraftAndFormatsTheLabel) {
     bool ok;
     float after;
     const char* label;
-  } cases[] = {{10, -10, true, 0, "0$"}, {9, -10, false, 9, "9$"}, {12.5f, 0, true, 12.5f, "12.5$"}, {0, 100, true, 100, "100$"}};
+  } cases[] = {{10, -10, true, 0, "0$"},
+               {9, -10, false, 9, "9$"},
+               {12.5f, 0, true, 12.5f, "12.5$"},
+               {0, 100, true, 100, "100$"},
+               {100, 1234467, true, 1234567, "1234567$"},
+               {0, 0.1f, true, 0.1f, "0.1$"}};
   for (auto& c : cases) {
     hub._many = c.start;
     EXPECT_EQ(hub.fn_Many_Plus(c.delta), c.ok);
     EXPECT_EQ(hub._many, c.after);
     EXPECT_EQ(hub._txt_Dollar->text, c.label);
   }
+  // Plain digits below 10^9, the shortest text that reads back as the same float above.
+  EXPECT_EQ(number_text(999999936.0f), "999999936");
+  EXPECT_EQ(number_text(2.5e9f), "2.5e+09");
+  EXPECT_EQ(number_text(-0.0f), "0");
+}
+
+TEST(Level, MoneyBubblesSumABurstRiseAndVanish) {
+  Play p("");
+  p.frames(5);
+  PROTO& hub = *PROTO::_;
+  auto bubbles = [&] {
+    std::vector<GameObject*> out;
+    for (GameObject* c : GAME::_->object().children())
+      if (c->name == "SmsMoney(Clone)") out.push_back(c);
+    return out;
+  };
+  auto text = [](GameObject* b) { return b->find_in_children<TextMesh>()->text; };
+  hub.fn_Many_Plus(10);
+  hub.fn_Many_Plus(10);
+  p.frames(1);
+  hub.fn_Many_Plus(5);
+  ASSERT_EQ(bubbles().size(), 1u) << "earnings of one moment share a bubble";
+  EXPECT_EQ(text(bubbles()[0]), "+25");
+  float y0 = bubbles()[0]->transform.position().y;
+  p.frames(30);
+  hub.fn_Many_Plus(7);
+  ASSERT_EQ(bubbles().size(), 2u);
+  EXPECT_EQ(text(bubbles()[1]), "+7");
+  EXPECT_GT(bubbles()[0]->transform.position().y, y0 + 0.8f) << "it rises";
+  p.frames(75);
+  EXPECT_TRUE(bubbles().empty()) << "each is gone about a second after it showed";
 }
 
 TEST(Level, HelpScreenSilencesSoundAndVibration) {
@@ -189,6 +228,21 @@ TEST(Level, WalkingThroughTheGateFinishesTheRoomOnce) {
   EXPECT_EQ(p.events_from("L0c"), std::vector<std::string>{"L0c1:0"}) << "a spent gate finishes nothing more";
 }
 
+TEST(Level, ASkippedRoomsGateCannotFinishTheNextRoom) {
+  for (const char* key : {"N", "R"}) {
+    Play p(std::string("5 tap Canvas/#0\n20 key ") + key + "\n");
+    p.frames(30);
+    ASSERT_EQ(GAME::_->i_Room, 2) << key;
+    GameObject* gate = LEVEL::_->object().child(1)->child(0);
+    Unit& hero = *HERO::_->_Unit;
+    ASSERT_TRUE(hero._Agent->warp(gate->transform.position())) << key;
+    hero.object().transform.set_position(gate->transform.position());
+    p.frames(300);
+    EXPECT_EQ(GAME::_->i_Room, 2) << key << ": walking back through room 1's gate finishes nothing";
+    EXPECT_EQ(p.events_from("L0c"), std::vector<std::string>{"L0c1:0"}) << key;
+  }
+}
+
 TEST(Level, SettingsSwitchSoundAndVibrationAndKeepTheChoice) {
   std::string data = test::temp_dir("settings");
   {
@@ -205,8 +259,8 @@ TEST(Level, SettingsSwitchSoundAndVibrationAndKeepTheChoice) {
     // The game's own keys are untouched.
     EXPECT_FALSE(p.w().prefs->has("_Many"));
     // The store outlives the run: copy it for the relaunch.
-    std::filesystem::copy(p.data_dir, data, std::filesystem::copy_options::recursive |
-                                                std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(p.data_dir, data,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   }
   test::Harness again("", &game::register_types, {}, data);
   again.frames(10);

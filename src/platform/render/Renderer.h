@@ -88,6 +88,7 @@ struct RenderStats {
   int draw_calls = 0;
   long triangles = 0;
   int visible = 0;  // mesh renderers in the main camera's view
+  long frames_drawn = 0;
 };
 
 class Renderer : public Module {
@@ -133,6 +134,11 @@ class Renderer : public Module {
   Roster<ParticleSystem> particles;
 
  private:
+  // The main camera's view of this frame, culled; null when there is no camera.
+  Camera* look(Frame& f);
+  void paint(Camera* cam, Frame& f);
+  void paint_now();
+  bool capture_due() const;
   void cull(Camera& cam, Frame& f);
   void gather(Frame& f);
   void render(Camera* cam, Frame& f);
@@ -175,7 +181,7 @@ class Renderer : public Module {
   std::uint64_t reparents_seen_ = 0;
   std::vector<std::pair<MeshRenderer*, const RectTransform*>> canvas_meshes_;
   Random fx_random_{0x5eed};  // effects draw their own numbers so the game's sequence stays put
-  bool drawn_ = false;
+  long painted_frame_ = -1;   // the frame whose picture the framebuffer holds
 };
 
 }  // namespace eng
