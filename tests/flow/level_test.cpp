@@ -12,6 +12,8 @@
 #include "flow/Scene.h"
 #include "platform/audio/Audio.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Renderers.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Haptics.h"
@@ -60,6 +62,39 @@ TEST(Level, KeyNClearsEachRoomThenWins) {
   for (auto& h : p.w().haptics->patterns()) (h == "heavy" ? heavy : other).push_back(h);
   EXPECT_EQ(heavy.size(), 4u) << "one per room";
   for (auto& h : other) EXPECT_EQ(h, "medium");
+}
+
+TEST(Level, TheFirstFramesShowTheLoadingPictureUntilTheLevelsCamera) {
+  std::string cap = test::temp_dir("loading");
+  test::Harness h("", &game::register_types, {"--size", "360x740", "--capture", cap, "--capture-every", "1000000"});
+  ASSERT_TRUE(h.ok) << h.log();
+  auto picture = [&] {
+    std::vector<std::uint8_t> px;
+    EXPECT_TRUE(h.w().render->read_pixels(px));
+    struct {
+      double mean = 0, dark = 0, title = 0;
+    } st;
+    std::size_t n = px.size() / 4;
+    for (std::size_t i = 0; i < n; ++i) {
+      int r = px[i * 4], g = px[i * 4 + 1], b = px[i * 4 + 2];
+      st.mean += (r + g + b) / 3.0 / static_cast<double>(n);
+      if (r + g + b < 60) st.dark += 1.0 / static_cast<double>(n);
+      if (r > 200 && g > 190 && b < 170) st.title += 1.0 / static_cast<double>(n);
+    }
+    return st;
+  };
+  h.frames(1);
+  auto first = picture();
+  EXPECT_GT(first.mean, 90) << "not a black frame";
+  EXPECT_LT(first.dark, 0.01);
+  EXPECT_GT(first.title, 0.002) << "the title is written on it";
+  EXPECT_EQ(h.log().find("no enabled Camera"), std::string::npos) << h.log();
+  h.frames(20);
+  ASSERT_NE(h.w().render->main_camera(), nullptr);
+  EXPECT_TRUE(h.w().render->main_camera()->main) << "the level's camera took over";
+  EXPECT_FALSE(h.find("Loading/Screen")->active_self());
+  EXPECT_FALSE(h.find("Loading/Camera")->active_self());
+  std::filesystem::remove_all(cap);
 }
 
 TEST(Level, VictoryButtonLoadsTheNextLevelAndDefeatReloads) {
