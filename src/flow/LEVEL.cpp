@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
+#include "production/Reach.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ void LEVEL::start() {
   eng::GameObject* label = game_screen && game_screen->child(1) ? game_screen->child(1)->child(0) : nullptr;
   _txt_ui_Detail = label ? label->find<eng::Text>() : nullptr;
   if (_txt_ui_Detail) _txt_ui_Detail->text = "LALALA";
+  Reach::fn_Rings(object());
 }
 
 void LEVEL::late_update() {
