@@ -84,6 +84,14 @@ class Roster {
   std::vector<T*> items_;
 };
 
+// A world text of the latest drawn frame: where it landed, and whether it was drawn at all
+// (one that found no place off the interface and inside the screen is left out).
+struct WorldTextRect {
+  const TextMesh* text;
+  glm::vec4 rect;  // screen pixels, bottom-left origin
+  bool shown;
+};
+
 struct RenderStats {
   int draw_calls = 0;
   long triangles = 0;
@@ -109,6 +117,7 @@ class Renderer : public Module {
   glm::ivec2 size() const { return size_; }
   Camera* main_camera() const;
   const RenderStats& stats() const { return stats_; }
+  const std::vector<WorldTextRect>& world_texts() const { return world_texts_; }
   // The last picture, RGBA, top row first; false when nothing is drawn.
   bool read_pixels(std::vector<std::uint8_t>& rgba);
 
@@ -181,7 +190,8 @@ class Renderer : public Module {
   std::uint64_t reparents_seen_ = 0;
   std::vector<std::pair<MeshRenderer*, const RectTransform*>> canvas_meshes_;
   Random fx_random_{0x5eed};  // effects draw their own numbers so the game's sequence stays put
-  long painted_frame_ = -1;   // the frame whose picture the framebuffer holds
+  long painted_frame_ = -1;
+  std::vector<WorldTextRect> world_texts_;  // the frame whose picture the framebuffer holds
 };
 
 }  // namespace eng
