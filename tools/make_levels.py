@@ -100,9 +100,13 @@ def room(index, theme, hints, kind=None):
         obj("Sign", [mesh("box", [1, 0.85, 0.2, 1])], position=[0, 3.4, 0], scale=[0.4, 0.5, 1.6])],
         position=[6.5, 0, 0])
     waypoints = [obj(name, position=list(p)) for name, p in hints]
-    hint = obj("Hint", [{"type": "Help"}], [
-        obj("Arrow", [], [obj("ArrowMesh", [mesh("box", [1, 0.85, 0.2, 1], "Unlit/Color", False)],
-                              position=[0, 0.05, 1.1], scale=[0.25, 0.05, 0.9])]),
+    # The arrow: a shaft and a head of two arms meeting at its tip, 2 m ahead of the hero.
+    yellow = [1, 0.85, 0.2, 1]
+    arrow = [obj("ArrowMesh", [mesh("box", yellow, "Unlit/Color", False)], position=[0, 0.05, 1.2], scale=[0.22, 0.05, 1.0])]
+    arrow += [obj(f"Head{side}", [mesh("box", yellow, "Unlit/Color", False)], position=[0.19 * s, 0.05, 1.77],
+                  rotation=[0, -40 * s, 0], scale=[0.22, 0.05, 0.62]) for side, s in (("L", -1), ("R", 1))]
+    hint = obj("Hint", [{"type": "Help", "_b_Stay": True}], [
+        obj("Arrow", [], arrow),
         obj("Target", [], [obj("Mark", [mesh("cylinder", [1, 0.85, 0.2, 0.6], "Unlit/Color", False, transparent=True)],
                                position=[0, 0.03, 0], scale=[1.2, 0.02, 1.2])])] + waypoints)
     floor = obj("Floor", [mesh("box", theme["floor"][index % 2])], position=[0, -0.1, 0], scale=[STEP - 0.2, 0.2, 11.8])

@@ -61,7 +61,7 @@ void register_flow(eng::Registry& reg) {
       .method("fn_Vic", &GAME::fn_Vic)
       .method("fn_Null", &GAME::fn_Null);
   reg.add<LEVEL>("LEVEL");
-  reg.add<Help>("Help");
+  reg.add<Help>("Help").field("_b_Stay", &Help::_b_Stay);
   reg.add<HideOnTap>("HideOnTap");
   reg.add<Settings>("Settings")
       .field("_but_Sound", &Settings::_but_Sound)

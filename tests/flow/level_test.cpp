@@ -278,6 +278,49 @@ TEST(Level, ASkippedRoomsGateCannotFinishTheNextRoom) {
   }
 }
 
+TEST(Level, TheHintsArrowHasAHeadAndStaysOnTheLastStepUntilTheRoomIsDone) {
+  Play p("5 tap Canvas/#0\n");
+  p.frames(12);
+  GameObject* hint = p.find("LEVEL/Room 1/Hint");
+  ASSERT_NE(hint, nullptr);
+  ASSERT_TRUE(hint->active_self());
+  Unit& hero = *HERO::_->_Unit;
+  auto stand = [&](glm::vec3 at) {
+    ASSERT_TRUE(hero._Agent->warp(at));
+    hero.object().transform.set_position(at);
+    p.frames(3);
+  };
+  for (std::size_t i = 2; i < hint->child_count(); ++i) stand(hint->child(i)->transform.position());
+  glm::vec3 last = hint->children().back()->transform.position();
+  stand(last + glm::vec3(-4, 0, -3));
+  p.frames(30);
+  EXPECT_TRUE(hint->active_self()) << "past its last waypoint the hint still shows";
+  GameObject* arrow = hint->child(0);
+  ASSERT_TRUE(arrow->active_self());
+  glm::vec3 to = last - hero.object().transform.position();
+  to.y = 0;
+  EXPECT_GT(glm::dot(glm::normalize(arrow->transform.forward()), glm::normalize(to)), 0.99f)
+      << "it points at the last step";
+  // A head: the parts reaching furthest ahead spread wider across than the shaft does.
+  float shaft = 0, head = 0, tip = 0;
+  for (GameObject* part : arrow->children()) tip = std::max(tip, part->transform.local_position().z);
+  for (GameObject* part : arrow->children()) {
+    glm::vec3 lp = part->transform.local_position();
+    std::vector<MeshRenderer*> r;
+    part->find_all_in_children(r);
+    ASSERT_FALSE(r.empty());
+    float half = std::abs(lp.x) + part->transform.local_scale().x / 2;
+    (lp.z > tip - 0.3f ? head : shaft) = std::max(lp.z > tip - 0.3f ? head : shaft, half);
+  }
+  EXPECT_GT(shaft, 0) << "a shaft behind the head";
+  EXPECT_GT(head, 1.5f * shaft) << "the front is wider than the shaft";
+  stand(last);
+  EXPECT_FALSE(arrow->active_self()) << "standing on the last step the arrow hides";
+  GAME::_->set_b_Next(true);
+  p.frames(3);
+  EXPECT_FALSE(hint->active_self()) << "the room's end hides it";
+}
+
 TEST(Level, SettingsSwitchSoundAndVibrationAndKeepTheChoice) {
   std::string data = test::temp_dir("settings");
   {
