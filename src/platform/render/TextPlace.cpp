@@ -63,6 +63,9 @@ TextPlace place_text(const std::array<glm::vec3, 4>& corners, const Frame& f, gl
   TextPlace out;
   glm::vec4 r;
   if (!project(f, screen, corners, r) || r.z > screen.x || r.w > screen.y) return out;
+  // A text whose middle is off the screen belongs to something out of sight: it is not pulled in.
+  glm::vec2 middle{r.x + r.z / 2, r.y + r.w / 2};
+  if (middle.x < 0 || middle.y < 0 || middle.x > screen.x || middle.y > screen.y) return out;
   bool clear = false;
   glm::vec2 shift = clear_shift(r, screen, panels, clear);
   // Into the camera's plane at the text's depth: pixels per metre there, each way.

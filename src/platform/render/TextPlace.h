@@ -3,7 +3,8 @@
 // is projected, moved inside the screen's edges and away from the interface's panels (down from
 // a panel in the upper half of the screen, up from one in the lower half), and left out of the
 // frame when no such place is near. The move is made in the camera's plane at the text's depth,
-// so the text keeps its size.
+// so the text keeps its size. A text whose middle lies off the screen is left out: it belongs to
+// something out of sight.
 #include <array>
 #include <glm/glm.hpp>
 #include <vector>
