@@ -5,7 +5,9 @@
 
 #include "characters/HERO.h"
 #include "characters/Unit.h"
+#include "economy/CoinsInformer.h"
 #include "economy/Point.h"
+#include "economy/Worker.h"
 #include "flow/GAME.h"
 #include "flow/Next.h"
 #include "platform/physics/Collider.h"
@@ -64,13 +66,14 @@ bool carried(const GameObject& o) {
 
 std::optional<Station_Reach> station_reach(GameObject& o) {
   constexpr float kTouch = Unit::kUse_Capsule;
-  for (auto r : {sphere_of(o, "Draw", &Draw::_Col, kTouch), sphere_of(o, "Fact", &Fact::_Col),
-                 sphere_of(o, "Fuel", &Fuel::_Col, kTouch), sphere_of(o, "Kran", &Kran::_Col),
-                 sphere_of(o, "Mine", &Mine::_col), sphere_of(o, "Mine_X", &Mine_X::_col_Trig, User_Mine_X::kProbe),
-                 sphere_of(o, "Model", &Model::_col), sphere_of(o, "Next", &Next::_Col, kTouch),
-                 sphere_of(o, "Pallet", &Pallet::_Col), fixed<Point>(o, "Point", kReach_One),
-                 fixed<Printer_X>(o, "Printer_X", kReach_One), fixed<Stack_Furnit>(o, "Stack_Furnit", kReach_One),
-                 fixed<Stack_Jewl>(o, "Stack_Jewl", kReach_One), fixed<ItemPlace>(o, "ItemPlace", ItemPlace::kReach)})
+  for (auto r :
+       {sphere_of(o, "Draw", &Draw::_Col, kTouch), sphere_of(o, "Fact", &Fact::_Col),
+        sphere_of(o, "Fuel", &Fuel::_Col, kTouch), sphere_of(o, "Kran", &Kran::_Col), sphere_of(o, "Mine", &Mine::_col),
+        sphere_of(o, "Mine_X", &Mine_X::_col_Trig, User_Mine_X::kProbe), sphere_of(o, "Model", &Model::_col),
+        sphere_of(o, "Next", &Next::_Col, kTouch), sphere_of(o, "Pallet", &Pallet::_Col),
+        fixed<Point>(o, "Point", kReach_One), fixed<Printer_X>(o, "Printer_X", kReach_One),
+        fixed<Stack_Furnit>(o, "Stack_Furnit", kReach_One), fixed<Stack_Jewl>(o, "Stack_Jewl", kReach_One),
+        fixed<ItemPlace>(o, "ItemPlace", ItemPlace::kReach), fixed<Worker>(o, "Worker", Worker::kReach)})
     if (r && r->radius > 0) return r;
   return std::nullopt;
 }
@@ -98,6 +101,11 @@ bool Reach::blocked() {
   bool inside = hero && glm::distance(hero->object().transform.position(), object().transform.position()) <= _radius;
   // A rock is mined whenever the hero stands on it, busy or not, while his back has room.
   if (dynamic_cast<Mine_X*>(st)) return inside && static_cast<int>(hero->_stack_S.size()) >= hero->_stack_max;
+  // A worker is paid from the coin counter, not through a use.
+  if (auto* worker = dynamic_cast<Worker*>(st)) {
+    CoinsInformer* coins = CoinsInformer::instance.get();
+    return inside && (!coins || coins->currentMoney < worker->cost);
+  }
   if (inside && hero->_kol_corr_Use <= 0)
     idle_ += world().time.dt;
   else

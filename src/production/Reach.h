@@ -3,9 +3,10 @@
 // ring goes under every station of the level when the level starts (fn_Rings). Its radius is
 // the station's reach as the use's reach test measures it: the station's trigger sphere as set,
 // or the fixed reach of its kind; for the instant uses, which have no reach test (gate, fuel,
-// painting), the sphere plus the hero's use capsule, which is where they start. A station's "UseArea" disc, where the
-// level has one, is sized to the same radius. While the hero stands inside the reach and no use can start (back full,
-// nothing to hand over, not enough money, station spent), ring and disc turn grey.
+// painting), the sphere plus the hero's use capsule, which is where they start. A station's
+// "UseArea" disc, where the level has one, is sized to the same radius. While the hero stands
+// inside the reach and nothing can start (back full, nothing to hand over, too few coins for a
+// worker, station spent), ring and disc turn grey.
 #include <optional>
 #include <string_view>
 

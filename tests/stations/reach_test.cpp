@@ -104,8 +104,9 @@ TEST(Reach, EveryStationOfTheFirstLevelDrawsItsReachOnTheGround) {
   // The reach of each kind as its use measures it from the hero's feet; the instant uses (the
   // gate) start as soon as the hero's 0.51 use capsule touches their sphere.
   const std::map<std::string, float> kReach = {
-      {"Mine", 1}, {"Fact", 1.8f}, {"Pallet", 2.5f},    {"Model", 1.25f}, {"Next", 0.71f},   {"Printer_X", 1},
-      {"Kran", 1}, {"Point", 1},   {"ItemPlace", 1.5f}, {"Mine_X", 1.1f}, {"Stack_Jewl", 1}, {"Stack_Furnit", 1}};
+      {"Mine", 1},       {"Fact", 1.8f},      {"Pallet", 2.5f}, {"Model", 1.25f},    {"Next", 0.71f},
+      {"Printer_X", 1},  {"Kran", 1},         {"Point", 1},     {"ItemPlace", 1.5f}, {"Mine_X", 1.1f},
+      {"Stack_Jewl", 1}, {"Stack_Furnit", 1}, {"Worker", 1.5f}};
   std::vector<Reach*> rings;
   LEVEL::_->object().find_all_in_children(rings, true);
   std::map<std::string, int> kinds;
@@ -131,7 +132,8 @@ TEST(Reach, EveryStationOfTheFirstLevelDrawsItsReachOnTheGround) {
       }
     }
   }
-  for (const char* k : {"Mine", "Mine_X", "Fact", "Pallet", "Model", "Next", "Printer_X", "Kran", "Point", "ItemPlace"})
+  for (const char* k :
+       {"Mine", "Mine_X", "Fact", "Pallet", "Model", "Next", "Printer_X", "Kran", "Point", "ItemPlace", "Worker"})
     EXPECT_GT(kinds[k], 0) << k << " has a ring";
 }
 
