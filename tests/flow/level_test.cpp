@@ -92,8 +92,10 @@ TEST(Level, TheFirstFramesShowTheLoadingPictureUntilTheLevelsCamera) {
   h.frames(20);
   ASSERT_NE(h.w().render->main_camera(), nullptr);
   EXPECT_TRUE(h.w().render->main_camera()->main) << "the level's camera took over";
-  EXPECT_FALSE(h.find("Loading/Screen")->active_self());
-  EXPECT_FALSE(h.find("Loading/Camera")->active_self());
+  for (const char* part : {"Loading/Screen", "Loading/Camera"}) {
+    ASSERT_NE(h.find(part), nullptr) << part;
+    EXPECT_FALSE(h.find(part)->active_self()) << part;
+  }
   std::filesystem::remove_all(cap);
 }
 
