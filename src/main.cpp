@@ -5,6 +5,7 @@
 #include "autoplay/Check.h"
 #include "autoplay/Monkey.h"
 #include "autoplay/Player.h"
+#include "game/check_reach.h"
 #include "game/register.h"
 #include "platform/app/App.h"
 #include "platform/scene/Check.h"
@@ -29,7 +30,12 @@ int main(int argc, char** argv) {
   opts.width = px.x;
   opts.height = px.y;
 #endif
-  if (opts.check_scenes) return eng::check_scenes(opts, &game::register_types, std::cout);
+  if (opts.check_scenes)
+    return eng::check_scenes(
+        opts, &game::register_types, std::cout,
+        [&opts](const std::string& file, const std::vector<eng::GameObject*>& roots, std::vector<std::string>& faults) {
+          game::check_reach(opts, file, roots, faults);
+        });
   auto app = std::make_unique<eng::App>(opts, &game::register_types);
   if (opts.has("--autoplay")) app->add_driver(std::make_unique<game::autoplay::Player>());
   if (opts.has("--monkey")) {

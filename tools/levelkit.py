@@ -37,15 +37,21 @@ def rect(**kw):
 STRETCH = {"anchor_min": [0, 0], "anchor_max": [1, 1], "size_delta": [0, 0]}
 
 
-def text(s, size, color=(1, 1, 1, 1), align="middle_center", bold=True):
-    return {"type": "Text", "text": s, "font_size": size, "color": list(color), "alignment": align, "bold": bold,
-            "raycast_target": False}
+def text(s, size, color=(1, 1, 1, 1), align="middle_center", bold=True, panel=False):
+    t = {"type": "Text", "text": s, "font_size": size, "color": list(color), "alignment": align, "bold": bold,
+         "raycast_target": False}
+    if panel:
+        t["panel"] = True
+    return t
 
 
-def image(color, texture=None, raycast=False):
+def image(color, texture=None, raycast=False, panel=False):
+    """`panel`: a counter, button or banner of the interface, which text in the world keeps off."""
     i = {"type": "Image", "color": color, "raycast_target": raycast}
     if texture:
         i["texture"] = texture
+    if panel:
+        i["panel"] = True
     return i
 
 

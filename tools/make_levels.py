@@ -28,7 +28,7 @@ def canvas(theme):
                                    text("TAP TO PLAY", 80, (0.6, 1, 0.6, 1))])])
     progress = obj("Progress", [rect(anchor_min=[0.5, 1], anchor_max=[0.5, 1], pivot=[0.5, 1], size_delta=[960, 76],
                                      anchored_position=[0, -150])],
-                   [obj("Back", [rect(**STRETCH), image([0.1, 0.1, 0.15, 0.7], "panel.png")]),
+                   [obj("Back", [rect(**STRETCH), image([0.1, 0.1, 0.15, 0.7], "panel.png", panel=True)]),
                     obj("Bar", [rect(anchor_min=[0, 0], anchor_max=[1, 1], size_delta=[-24, -24])],
                         [obj("Fill", [rect(anchor_min=[0, 0], anchor_max=[1, 1], pivot=[0, 0.5], size_delta=[0, 0]),
                                       image([0.35, 0.9, 0.4, 1], "panel.png")], scale=[0, 1, 1])])])
@@ -36,14 +36,15 @@ def canvas(theme):
                    [obj("Base", [rect(size_delta=[340, 340]), image([1, 1, 1, 0.35], "base.png")],
                         [obj("Knob", [rect(size_delta=[170, 170]), image([1, 1, 1, 0.85], "knob.png")])])])
     money = obj("Money", [rect(anchor_min=[0, 1], anchor_max=[0, 1], pivot=[0, 1], size_delta=[460, 130],
-                               anchored_position=[50, -260]), image([0.1, 0.1, 0.15, 0.7], "panel.png")],
+                               anchored_position=[50, -260]), image([0.1, 0.1, 0.15, 0.7], "panel.png", panel=True)],
                 [obj("Amount", [rect(**STRETCH), text("0$", 80, (0.55, 1, 0.5, 1))])])
     shop = obj("Shop", [rect(anchor_min=[1, 0], anchor_max=[1, 0], pivot=[1, 0], size_delta=[330, 170],
-                             anchored_position=[-50, 80]), image([1, 0.72, 0.2, 1], "panel.png", True), {"type": "Button"}],
+                             anchored_position=[-50, 80]), image([1, 0.72, 0.2, 1], "panel.png", True, True),
+                {"type": "Button"}],
                [obj("Label", [rect(**STRETCH), text("SHOP", 80, (0.25, 0.12, 0.05, 1))])])
     def toggle(name, label, y):
         return obj(name, [rect(anchor_min=[1, 1], anchor_max=[1, 1], pivot=[1, 1], size_delta=[400, 110],
-                               anchored_position=[-50, y]), image([0.1, 0.1, 0.15, 0.6], "panel.png", True),
+                               anchored_position=[-50, y]), image([0.1, 0.1, 0.15, 0.6], "panel.png", True, True),
                           {"type": "Button"}],
                    [obj("Label", [rect(**STRETCH), text(label, 52)])])
     settings = obj("Settings", [rect(**STRETCH), {"type": "Settings", "_but_Sound": "Canvas/Game/Hud/Settings/Sound",
@@ -51,8 +52,8 @@ def canvas(theme):
                    [toggle("Sound", "SOUND ON", -260), toggle("Vibrate", "VIBRATE ON", -385)])
     game_screen = obj("Game", [rect(**STRETCH)],
                       [obj("Hud", [rect(**STRETCH)], [progress, joystick, money, shop, settings] + printer.hud_objects(theme)),
-                       obj("DetailHolder", [rect(size_delta=[600, 120])],
-                           [obj("Detail", [rect(**STRETCH), text("", 72, (1, 1, 1, 1))])])])
+                       obj("DetailHolder", [rect(size_delta=[320, 110])],
+                           [obj("Detail", [rect(**STRETCH), text("", 72, (1, 1, 1, 1), panel=True)])])])
     lose = obj("Los", [rect(**STRETCH), image([0.35, 0.05, 0.05, 0.6], raycast=True)],
                [button("TRY AGAIN", [1, 0.5, 0.35, 1], [800, 220], anchor_min=[0.5, 0.35], anchor_max=[0.5, 0.35]),
                 obj("Title", [rect(anchor_min=[0.5, 0.6], anchor_max=[0.5, 0.6], size_delta=[1300, 240]),
@@ -99,9 +100,13 @@ def room(index, theme, hints, kind=None):
         obj("Sign", [mesh("box", [1, 0.85, 0.2, 1])], position=[0, 3.4, 0], scale=[0.4, 0.5, 1.6])],
         position=[6.5, 0, 0])
     waypoints = [obj(name, position=list(p)) for name, p in hints]
-    hint = obj("Hint", [{"type": "Help"}], [
-        obj("Arrow", [], [obj("ArrowMesh", [mesh("box", [1, 0.85, 0.2, 1], "Unlit/Color", False)],
-                              position=[0, 0.05, 1.1], scale=[0.25, 0.05, 0.9])]),
+    # The arrow: a shaft and a head of two arms meeting at its tip, 2 m ahead of the hero.
+    yellow = [1, 0.85, 0.2, 1]
+    arrow = [obj("ArrowMesh", [mesh("box", yellow, "Unlit/Color", False)], position=[0, 0.05, 1.2], scale=[0.22, 0.05, 1.0])]
+    arrow += [obj(f"Head{side}", [mesh("box", yellow, "Unlit/Color", False)], position=[0.19 * s, 0.05, 1.77],
+                  rotation=[0, -40 * s, 0], scale=[0.22, 0.05, 0.62]) for side, s in (("L", -1), ("R", 1))]
+    hint = obj("Hint", [{"type": "Help", "_b_Stay": True}], [
+        obj("Arrow", [], arrow),
         obj("Target", [], [obj("Mark", [mesh("cylinder", [1, 0.85, 0.2, 0.6], "Unlit/Color", False, transparent=True)],
                                position=[0, 0.03, 0], scale=[1.2, 0.02, 1.2])])] + waypoints)
     floor = obj("Floor", [mesh("box", theme["floor"][index % 2])], position=[0, -0.1, 0], scale=[STEP - 0.2, 0.2, 11.8])

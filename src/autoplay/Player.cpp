@@ -39,7 +39,7 @@ void Player::feed(const eng::World& world, eng::Input& in) {
     return;
   }
   if (want.why != last_why_) {
-    w.log.line("autoplay: " + want.why);
+    w.log.note("autoplay: " + want.why);
     last_why_ = want.why;
   }
   switch (want.kind) {

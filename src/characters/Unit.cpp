@@ -135,7 +135,8 @@ void Unit::update() {
   _col_Use_L.clear();
   if (!world().physics) return;
   glm::vec3 p = object().transform.position();
-  for (eng::Collider* c : world().physics->overlap_capsule(p - glm::vec3(0, 1, 0), p + glm::vec3(0, 1, 0), 0.51f))
+  for (eng::Collider* c :
+       world().physics->overlap_capsule(p - glm::vec3(0, 1, 0), p + glm::vec3(0, 1, 0), kUse_Capsule))
     _col_Use_L.emplace_back(c);
 }
 

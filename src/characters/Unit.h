@@ -28,6 +28,8 @@ class Body;
 
 class Unit : public eng::Behaviour {
  public:
+  static constexpr float kUse_Capsule = 0.51f;  // radius of the use capsule that finds stations
+
   float _magnit_radius = 0;
   int _stack_max = 0;
   std::vector<eng::Ref<eng::GameObject>> _pref_Item_S;

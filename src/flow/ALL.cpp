@@ -11,7 +11,7 @@ void ALL::awake() {
 }
 
 void ALL::fn_Analitic(const std::string& _str, int _i) {
-  world().log.line("Analitic - " + _str);
+  world().log.note("Analitic - " + _str);
   if (world().analytics) world().analytics->track(_str + std::to_string(_i), 0, world().time.frame, world().time.time);
 }
 

@@ -74,6 +74,14 @@ void set_input_speed(float v) {
   if (HERO::_) HERO::_->_input_speed = v;
 }
 
+// However a room ended (its gate, a station, a skip, a debug key), its gate is spent: walked
+// through later, it must not finish the room the hero is then in.
+void spend_gate(GameObject* room) {
+  GameObject* gate = room ? room->child(0) : nullptr;
+  if (Next* n = gate ? gate->find<Next>() : nullptr)
+    if (n->_Col) n->_Col->set_enabled(false);
+}
+
 }  // namespace
 
 eng::Routine GAME::ie_Game() {
@@ -99,6 +107,7 @@ eng::Routine GAME::ie_Game() {
     while (!b_next_ && !_b_Next_But) co_await eng::next_frame();
 
     if (help) help->object().set_active(false);
+    spend_gate(room.get());
     b_next_ = true;
     bool skip = world().input.key("N") || _b_Next_But;
     if (skip) {

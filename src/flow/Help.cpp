@@ -12,12 +12,16 @@ void Help::awake() {
   object().set_active(false);
 }
 
-void Help::on_enable() { start_routine(ie_Hint()); }
+void Help::on_enable() {
+  if (_trn_Arraw) _trn_Arraw->set_active(true);
+  start_routine(ie_Hint());
+}
 
 eng::Routine Help::ie_Hint() {
   std::size_t i = 2;
   for (;;) {
     if (i >= object().child_count()) {
+      if (_b_Stay && i > 2) break;
       fn_Close();
       co_return;
     }
@@ -33,6 +37,15 @@ eng::Routine Help::ie_Hint() {
     // Reached: the banner, then straight on to the next waypoint in the same frame.
     if (point->name != "_" && PROTO::_) PROTO::_->start_routine(PROTO::_->ie_Time_Hide(point->name, 2));
     ++i;
+  }
+  // Staying: the arrow goes on pointing at the last waypoint, hidden while the hero is there.
+  for (;;) {
+    glm::vec3 trg = _trn_Trg ? _trn_Trg->transform.position() : glm::vec3(0);
+    glm::vec3 h = hero_position();
+    _v_Delta = {trg.x - h.x, 0, trg.z - h.z};
+    bool away = glm::length(_v_Delta) >= 1;
+    if (_trn_Arraw && _trn_Arraw->active_self() != away) _trn_Arraw->set_active(away);
+    co_await eng::next_frame();
   }
 }
 

@@ -10,6 +10,9 @@ class Help : public eng::Behaviour {
   eng::Ref<eng::GameObject> _trn_Arraw;
   eng::Ref<eng::GameObject> _trn_Trg;
   glm::vec3 _v_Delta{0};
+  // Once the last waypoint is reached, keep pointing at it until the room ends instead of
+  // closing: the last waypoint is where the room is finished (its model, crane or gate).
+  bool _b_Stay = false;
 
   void awake() override;
   void on_enable() override;

@@ -2,9 +2,12 @@
 
 #include "flow/GAME.h"
 #include "flow/PROTO.h"
+#include "platform/render/TextPlace.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/Widgets.h"
+#include "production/Reach.h"
 
 namespace game {
 
@@ -15,6 +18,7 @@ void LEVEL::start() {
   eng::GameObject* label = game_screen && game_screen->child(1) ? game_screen->child(1)->child(0) : nullptr;
   _txt_ui_Detail = label ? label->find<eng::Text>() : nullptr;
   if (_txt_ui_Detail) _txt_ui_Detail->text = "LALALA";
+  Reach::fn_Rings(object());
 }
 
 void LEVEL::late_update() {
@@ -29,6 +33,15 @@ void LEVEL::late_update() {
   eng::Canvas* canvas = rect ? rect->canvas() : nullptr;
   float scale = canvas ? canvas->scale_factor(world().input.screen) : 1;
   holder->transform.set_local_position({p.x / scale, p.y / scale, 0});
+  // Kept inside the screen and off the interface's panels, or hidden while there is no room.
+  auto* label = _txt_ui_Detail->object().find<eng::RectTransform>();
+  if (!label || !world().ui) return;
+  bool clear = false;
+  glm::vec2 screen = world().input.screen;
+  glm::vec2 shift =
+      eng::clear_shift(label->screen_rect(), screen, world().ui->panel_rects(_txt_ui_Detail.get()), clear);
+  holder->transform.set_local_position({(p.x + shift.x) / scale, (p.y + shift.y) / scale, 0});
+  if (_txt_ui_Detail->enabled() != clear) _txt_ui_Detail->set_enabled(clear);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "characters/Sms.h"
 #include "characters/Unit.h"
 #include "economy/SHOP.h"
+#include "effects/fx_Trn_Loop.h"
 #include "flow/ALL.h"
 #include "flow/GAME.h"
 #include "flow/Scene.h"
@@ -18,6 +19,9 @@ namespace game {
 using eng::GameObject;
 
 namespace {
+
+// Seconds during which the newest money bubble takes further earnings into its sum.
+constexpr double kBubble_Gather = 0.3;
 
 GameObject* child(GameObject* o, std::size_t i) { return o ? o->child(i) : nullptr; }
 
@@ -87,9 +91,17 @@ bool PROTO::fn_Many_Plus(float _delta) {
   _many += _delta;
   if (_txt_Dollar) _txt_Dollar->text = money_text(_many);
   if (_delta > 0 && _pref_Sms && HERO::_) {
-    glm::vec3 at = HERO::_->object().transform.position() + glm::vec3(0, 2.5f, 0);
-    GameObject* bubble = world().clone(*_pref_Sms, at, glm::quat(1, 0, 0, 0), GAME::_ ? &GAME::_->object() : nullptr);
-    if (auto* sms = bubble->find<Sms>()) sms->fn_("+" + number_text(_delta));
+    double now = world().time.time;
+    if (bubble_ && now - bubble_time_ < kBubble_Gather) {
+      bubble_sum_ += _delta;
+    } else {
+      glm::vec3 at = HERO::_->object().transform.position() + glm::vec3(0, 2.5f, 0);
+      bubble_ = world().clone(*_pref_Sms, at, glm::quat(1, 0, 0, 0), GAME::_ ? &GAME::_->object() : nullptr);
+      bubble_sum_ = _delta;
+      bubble_time_ = now;
+      if (auto* rise = bubble_->find<fx_Trn_Loop>()) rise->_speed = 1;
+    }
+    if (auto* sms = bubble_->find<Sms>()) sms->fn_("+" + number_text(bubble_sum_));
   }
   return true;
 }
@@ -202,7 +214,7 @@ void PROTO::update() {
   const eng::Input& in = world().input;
   if (in.keys.empty()) return;
   eng::Camera* cam = main_camera(world());
-  if (in.key("P")) world().log.line("PROTO: pause asked (only the development tools pause)");
+  if (in.key("P")) world().log.note("PROTO: pause asked (only the development tools pause)");
   if (in.key("R")) fn_Reset();
   if (in.key("C")) {
     if (_ui_Game) _ui_Game->set_active(false);

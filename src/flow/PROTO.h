@@ -61,6 +61,11 @@ class PROTO : public eng::Behaviour {
   bool help_shown() const;
   bool heard(Unit* u) const;
   eng::Ref<eng::GameObject> shop_screen_;
+  // The newest "+" bubble: amounts earned while it is young are added to it, so a burst of
+  // dollars reads as one sum instead of a pile of overlapping texts.
+  eng::Ref<eng::GameObject> bubble_;
+  float bubble_sum_ = 0;
+  double bubble_time_ = 0;
 };
 
 }  // namespace game

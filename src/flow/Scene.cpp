@@ -1,6 +1,7 @@
 #include "flow/Scene.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cmath>
 
 #include "characters/HERO.h"
 #include "platform/render/Camera.h"
@@ -19,9 +20,13 @@ void set_outline(eng::World& w, bool on) {
 }
 
 std::string number_text(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-  return buf;
+  if (v == 0) return "0";  // and no "-0" for a spent account
+  // Fixed notation up to 10^9 keeps amounts in digits; beyond that the shortest general form
+  // is shorter than a row of zeros. Either way it is the shortest text that reads back as v.
+  char buf[64];
+  auto format = std::fabs(v) < 1e9f ? std::chars_format::fixed : std::chars_format::general;
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, format);
+  return ec == std::errc() ? std::string(buf, end) : std::string("?");
 }
 
 }  // namespace game

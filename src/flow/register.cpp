@@ -4,9 +4,10 @@
 #include "flow/AnalyticsManager.h"
 #include "flow/GAME.h"
 #include "flow/Help.h"
-#include "flow/LEVEL.h"
-#include "flow/PROTO.h"
 #include "flow/HideOnTap.h"
+#include "flow/LEVEL.h"
+#include "flow/Loading.h"
+#include "flow/PROTO.h"
 #include "flow/Settings.h"
 #include "platform/ui/Widgets.h"
 
@@ -22,7 +23,10 @@ void register_flow(eng::Registry& reg) {
       .field("_anal_gun", &ALL::_anal_gun)
       .field("_anal_mask", &ALL::_anal_mask)
       .field("_anal_skin", &ALL::_anal_skin);
-  reg.add<AnalyticsManager>("AnalyticsManager").field("time", &AnalyticsManager::time).field("gameTime", &AnalyticsManager::gameTime);
+  reg.add<Loading>("Loading");
+  reg.add<AnalyticsManager>("AnalyticsManager")
+      .field("time", &AnalyticsManager::time)
+      .field("gameTime", &AnalyticsManager::gameTime);
   reg.add<PROTO>("PROTO")
       .field("_cur_Soft", &PROTO::_cur_Soft)
       .field("_cur_Para", &PROTO::_cur_Para)
@@ -57,7 +61,7 @@ void register_flow(eng::Registry& reg) {
       .method("fn_Vic", &GAME::fn_Vic)
       .method("fn_Null", &GAME::fn_Null);
   reg.add<LEVEL>("LEVEL");
-  reg.add<Help>("Help");
+  reg.add<Help>("Help").field("_b_Stay", &Help::_b_Stay);
   reg.add<HideOnTap>("HideOnTap");
   reg.add<Settings>("Settings")
       .field("_but_Sound", &Settings::_but_Sound)

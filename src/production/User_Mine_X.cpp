@@ -39,7 +39,8 @@ eng::Routine User_Mine_X::ie_Work() {
     show_tool(false);
     _col_L.clear();
     if (world().physics)
-      for (eng::Collider* c : world().physics->overlap_sphere(object().transform.position(), 0.1f)) _col_L.emplace_back(c);
+      for (eng::Collider* c : world().physics->overlap_sphere(object().transform.position(), kProbe))
+        _col_L.emplace_back(c);
     for (auto& c : _col_L) {
       if (!enabled()) break;
       if (!c) continue;

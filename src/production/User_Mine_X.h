@@ -16,6 +16,8 @@ class Unit;
 
 class User_Mine_X : public eng::Behaviour {
  public:
+  static constexpr float kProbe = 0.1f;  // radius of the probe at the character's feet
+
   std::vector<eng::Ref<eng::Collider>> _col_L;
   eng::Ref<Mine_X> _Mine_X;
   eng::Ref<Unit> _Unit;

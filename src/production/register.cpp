@@ -5,6 +5,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Outline.h"
 #include "production/Fact.h"
+#include "production/Reach.h"
 #include "production/Stack_Barr.h"
 #include "production/Stack_Detail.h"
 #include "production/Stack_Furnit.h"
@@ -30,6 +31,10 @@ void register_production(eng::Registry& reg) {
 
   reg.add<Next>("Next").field("_Col", &Next::_Col).field("_corr_Active", &Next::_corr_Active);
   add_user<User_Next>(reg, "User_Next").field("_Next", &User_Next::_Next);
+  reg.add<Reach>("Reach")
+      .field("_station", &Reach::_station)
+      .field("_radius", &Reach::_radius)
+      .field("_b_grey", &Reach::_b_grey);
 }
 
 }  // namespace game

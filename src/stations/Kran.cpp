@@ -71,6 +71,10 @@ void Kran::update() {
 
 eng::Routine Kran::ie_Start() {
   co_await eng::next_frame();
+  fn_Detail_Label();
+}
+
+void Kran::fn_Detail_Label() {
   int placed = _Room_Detail ? static_cast<int>(_Room_Detail->child_count()) : 0;
   if (LEVEL::_ && LEVEL::_->_txt_ui_Detail)
     LEVEL::_->_txt_ui_Detail->text = std::to_string(placed) + "/" + std::to_string(_detail_count);
@@ -88,7 +92,7 @@ void Kran::fn_Over() {
   for (std::size_t i = 0; group && i < _stack_Detail_S.size(); ++i) {
     Stack_Detail* d = _stack_Detail_S[i].get();
     if (!d) continue;
-    world().log.line("DDDDD " + std::to_string(i) + "  " + d->object().name);
+    world().log.note("DDDDD " + std::to_string(i) + "  " + d->object().name);
     eng::Transform& t = d->object().transform;
     d->object().set_parent(group, true);
     t.set_local_position(d->_v_Start);

@@ -86,6 +86,8 @@ class Kran : public eng::Behaviour {
   void fn_Send(const std::string& _suffix) const;
   void fn_Banner(const std::string& _text);
   void fn_Piece_Built(Stack_Detail& _d);
+  // Writes the placed count over the construction: at the room's start and after each piece.
+  void fn_Detail_Label();
   glm::vec3 hook_position() const;
   glm::vec3 place_of(const Stack_Detail& _d) const;
   eng::GameObject* desk() const;

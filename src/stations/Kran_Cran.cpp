@@ -242,7 +242,7 @@ eng::Routine Kran::ie_Sequence() {
           break;
         }
         if (!hits.empty()) {
-          world().log.line(hits.front()->object().name);
+          world().log.note(hits.front()->object().name);
           break;
         }
         co_await eng::next_frame();
@@ -292,6 +292,7 @@ eng::Routine Kran::ie_Sequence() {
           if (PROTO::_ && PROTO::_->_ui_Progress && _Room_Detail && _detail_count > 0)
             PROTO::_->_ui_Progress->transform.set_local_scale(
                 {static_cast<float>(_Room_Detail->child_count()) / static_cast<float>(_detail_count), 1, 1});
+          fn_Detail_Label();
           break;
         }
         if (P->_b_crush) break;

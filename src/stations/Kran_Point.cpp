@@ -2,8 +2,8 @@
 
 namespace game {
 
-void Kran_Point::on_became_visible() { world().log.line("V"); }
+void Kran_Point::on_became_visible() { world().log.note("V"); }
 
-void Kran_Point::on_became_invisible() { world().log.line("<---"); }
+void Kran_Point::on_became_invisible() { world().log.note("<---"); }
 
 }  // namespace game

@@ -172,6 +172,9 @@ eng::Routine Model::ie_Model_In(eng::Ref<Unit> _Unit, eng::Ref<Stack_Detail> _St
     PROTO::_->_ui_Progress->transform.set_local_scale(
         {static_cast<float>(placed_count()) / static_cast<float>(_detail_count), 1, 1});
   write_stage_label();
+  // The floating label follows every placement, as the stage label and the bar do; left at
+  // its first count it would contradict them for the whole room.
+  set_label(std::to_string(placed_count()) + "/" + std::to_string(_detail_count));
   if (placed_count() == _detail_count) {
     set_label("FULL");
     if (GAME::_) co_await GAME::_->start_routine(GAME::_->ie_Next(_Next));

@@ -35,7 +35,7 @@ void Printer::fn_Gen() {
 }
 
 eng::Routine Printer::ie_Go() {
-  world().log.line("PRINT");
+  world().log.note("PRINT");
   if (_timer <= 0 && !timer_told_) {
     timer_told_ = true;
     complain(*this, "Printer", "_timer " + number_text(_timer) + " is not above 0: it throws without a fill");

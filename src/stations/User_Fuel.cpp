@@ -21,6 +21,6 @@ eng::RoutineRef User_Fuel::fn_Transfer() {
   return f->start_routine(f->ie_Fuel());
 }
 
-void User_Fuel::fn_Transfer_After() { world().log.line("Fuel_End"); }
+void User_Fuel::fn_Transfer_After() { world().log.note("Fuel_End"); }
 
 }  // namespace game

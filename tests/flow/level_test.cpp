@@ -1,14 +1,20 @@
 // The real level scenes played as a player would: scripted taps and debug keys, then what
 // leaves the game (design events, haptics, the store) and what the screens show.
+#include "flow/LEVEL.h"
+
 #include <gtest/gtest.h>
 
+#include "characters/HERO.h"
+#include "characters/Unit.h"
 #include "flow/ALL.h"
 #include "flow/GAME.h"
 #include "flow/PROTO.h"
-#include "characters/HERO.h"
-#include "characters/Unit.h"
+#include "flow/Scene.h"
 #include "platform/audio/Audio.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Renderers.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Haptics.h"
 #include "platform/store/Prefs.h"
@@ -21,8 +27,7 @@ using namespace game;
 namespace {
 
 struct Play : test::Harness {
-  explicit Play(const std::string& script)
-      : Harness("", &game::register_types, {"--input", write_script(script)}) {}
+  explicit Play(const std::string& script) : Harness("", &game::register_types, {"--input", write_script(script)}) {}
   static std::string write_script(const std::string& script) {
     std::string path = test::temp_dir("script") + "/input.txt";
     test::write_file(path, script);
@@ -57,6 +62,41 @@ TEST(Level, KeyNClearsEachRoomThenWins) {
   for (auto& h : p.w().haptics->patterns()) (h == "heavy" ? heavy : other).push_back(h);
   EXPECT_EQ(heavy.size(), 4u) << "one per room";
   for (auto& h : other) EXPECT_EQ(h, "medium");
+}
+
+TEST(Level, TheFirstFramesShowTheLoadingPictureUntilTheLevelsCamera) {
+  std::string cap = test::temp_dir("loading");
+  test::Harness h("", &game::register_types, {"--size", "360x740", "--capture", cap, "--capture-every", "1000000"});
+  ASSERT_TRUE(h.ok) << h.log();
+  auto picture = [&] {
+    std::vector<std::uint8_t> px;
+    EXPECT_TRUE(h.w().render->read_pixels(px));
+    struct {
+      double mean = 0, dark = 0, title = 0;
+    } st;
+    std::size_t n = px.size() / 4;
+    for (std::size_t i = 0; i < n; ++i) {
+      int r = px[i * 4], g = px[i * 4 + 1], b = px[i * 4 + 2];
+      st.mean += (r + g + b) / 3.0 / static_cast<double>(n);
+      if (r + g + b < 60) st.dark += 1.0 / static_cast<double>(n);
+      if (r > 200 && g > 190 && b < 170) st.title += 1.0 / static_cast<double>(n);
+    }
+    return st;
+  };
+  h.frames(1);
+  auto first = picture();
+  EXPECT_GT(first.mean, 90) << "not a black frame";
+  EXPECT_LT(first.dark, 0.01);
+  EXPECT_GT(first.title, 0.002) << "the title is written on it";
+  EXPECT_EQ(h.log().find("no enabled Camera"), std::string::npos) << h.log();
+  h.frames(20);
+  ASSERT_NE(h.w().render->main_camera(), nullptr);
+  EXPECT_TRUE(h.w().render->main_camera()->main) << "the level's camera took over";
+  for (const char* part : {"Loading/Screen", "Loading/Camera"}) {
+    ASSERT_NE(h.find(part), nullptr) << part;
+    EXPECT_FALSE(h.find(part)->active_self()) << part;
+  }
+  std::filesystem::remove_all(cap);
 }
 
 TEST(Level, VictoryButtonLoadsTheNextLevelAndDefeatReloads) {
@@ -116,13 +156,49 @@ TEST(Level, MoneyAccountRefusesOverdraftAndFormatsTheLabel) {
     bool ok;
     float after;
     const char* label;
-  } cases[] = {{10, -10, true, 0, "0$"}, {9, -10, false, 9, "9$"}, {12.5f, 0, true, 12.5f, "12.5$"}, {0, 100, true, 100, "100$"}};
+  } cases[] = {{10, -10, true, 0, "0$"},
+               {9, -10, false, 9, "9$"},
+               {12.5f, 0, true, 12.5f, "12.5$"},
+               {0, 100, true, 100, "100$"},
+               {100, 1234467, true, 1234567, "1234567$"},
+               {0, 0.1f, true, 0.1f, "0.1$"}};
   for (auto& c : cases) {
     hub._many = c.start;
     EXPECT_EQ(hub.fn_Many_Plus(c.delta), c.ok);
     EXPECT_EQ(hub._many, c.after);
     EXPECT_EQ(hub._txt_Dollar->text, c.label);
   }
+  // Plain digits below 10^9, the shortest text that reads back as the same float above.
+  EXPECT_EQ(number_text(999999936.0f), "999999936");
+  EXPECT_EQ(number_text(2.5e9f), "2.5e+09");
+  EXPECT_EQ(number_text(-0.0f), "0");
+}
+
+TEST(Level, MoneyBubblesSumABurstRiseAndVanish) {
+  Play p("");
+  p.frames(5);
+  PROTO& hub = *PROTO::_;
+  auto bubbles = [&] {
+    std::vector<GameObject*> out;
+    for (GameObject* c : GAME::_->object().children())
+      if (c->name == "SmsMoney(Clone)") out.push_back(c);
+    return out;
+  };
+  auto text = [](GameObject* b) { return b->find_in_children<TextMesh>()->text; };
+  hub.fn_Many_Plus(10);
+  hub.fn_Many_Plus(10);
+  p.frames(1);
+  hub.fn_Many_Plus(5);
+  ASSERT_EQ(bubbles().size(), 1u) << "earnings of one moment share a bubble";
+  EXPECT_EQ(text(bubbles()[0]), "+25");
+  float y0 = bubbles()[0]->transform.position().y;
+  p.frames(30);
+  hub.fn_Many_Plus(7);
+  ASSERT_EQ(bubbles().size(), 2u);
+  EXPECT_EQ(text(bubbles()[1]), "+7");
+  EXPECT_GT(bubbles()[0]->transform.position().y, y0 + 0.8f) << "it rises";
+  p.frames(75);
+  EXPECT_TRUE(bubbles().empty()) << "each is gone about a second after it showed";
 }
 
 TEST(Level, HelpScreenSilencesSoundAndVibration) {
@@ -189,6 +265,64 @@ TEST(Level, WalkingThroughTheGateFinishesTheRoomOnce) {
   EXPECT_EQ(p.events_from("L0c"), std::vector<std::string>{"L0c1:0"}) << "a spent gate finishes nothing more";
 }
 
+TEST(Level, ASkippedRoomsGateCannotFinishTheNextRoom) {
+  for (const char* key : {"N", "R"}) {
+    Play p(std::string("5 tap Canvas/#0\n20 key ") + key + "\n");
+    p.frames(30);
+    ASSERT_EQ(GAME::_->i_Room, 2) << key;
+    GameObject* gate = LEVEL::_->object().child(1)->child(0);
+    Unit& hero = *HERO::_->_Unit;
+    ASSERT_TRUE(hero._Agent->warp(gate->transform.position())) << key;
+    hero.object().transform.set_position(gate->transform.position());
+    p.frames(300);
+    EXPECT_EQ(GAME::_->i_Room, 2) << key << ": walking back through room 1's gate finishes nothing";
+    EXPECT_EQ(p.events_from("L0c"), std::vector<std::string>{"L0c1:0"}) << key;
+  }
+}
+
+TEST(Level, TheHintsArrowHasAHeadAndStaysOnTheLastStepUntilTheRoomIsDone) {
+  Play p("5 tap Canvas/#0\n");
+  p.frames(12);
+  GameObject* hint = p.find("LEVEL/Room 1/Hint");
+  ASSERT_NE(hint, nullptr);
+  ASSERT_TRUE(hint->active_self());
+  Unit& hero = *HERO::_->_Unit;
+  auto stand = [&](glm::vec3 at) {
+    ASSERT_TRUE(hero._Agent->warp(at));
+    hero.object().transform.set_position(at);
+    p.frames(3);
+  };
+  for (std::size_t i = 2; i < hint->child_count(); ++i) stand(hint->child(i)->transform.position());
+  glm::vec3 last = hint->children().back()->transform.position();
+  stand(last + glm::vec3(-4, 0, -3));
+  p.frames(30);
+  EXPECT_TRUE(hint->active_self()) << "past its last waypoint the hint still shows";
+  GameObject* arrow = hint->child(0);
+  ASSERT_TRUE(arrow->active_self());
+  glm::vec3 to = last - hero.object().transform.position();
+  to.y = 0;
+  EXPECT_GT(glm::dot(glm::normalize(arrow->transform.forward()), glm::normalize(to)), 0.99f)
+      << "it points at the last step";
+  // A head: the parts reaching furthest ahead spread wider across than the shaft does.
+  float shaft = 0, head = 0, tip = 0;
+  for (GameObject* part : arrow->children()) tip = std::max(tip, part->transform.local_position().z);
+  for (GameObject* part : arrow->children()) {
+    glm::vec3 lp = part->transform.local_position();
+    std::vector<MeshRenderer*> r;
+    part->find_all_in_children(r);
+    ASSERT_FALSE(r.empty());
+    float half = std::abs(lp.x) + part->transform.local_scale().x / 2;
+    (lp.z > tip - 0.3f ? head : shaft) = std::max(lp.z > tip - 0.3f ? head : shaft, half);
+  }
+  EXPECT_GT(shaft, 0) << "a shaft behind the head";
+  EXPECT_GT(head, 1.5f * shaft) << "the front is wider than the shaft";
+  stand(last);
+  EXPECT_FALSE(arrow->active_self()) << "standing on the last step the arrow hides";
+  GAME::_->set_b_Next(true);
+  p.frames(3);
+  EXPECT_FALSE(hint->active_self()) << "the room's end hides it";
+}
+
 TEST(Level, SettingsSwitchSoundAndVibrationAndKeepTheChoice) {
   std::string data = test::temp_dir("settings");
   {
@@ -205,8 +339,8 @@ TEST(Level, SettingsSwitchSoundAndVibrationAndKeepTheChoice) {
     // The game's own keys are untouched.
     EXPECT_FALSE(p.w().prefs->has("_Many"));
     // The store outlives the run: copy it for the relaunch.
-    std::filesystem::copy(p.data_dir, data, std::filesystem::copy_options::recursive |
-                                                std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(p.data_dir, data,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   }
   test::Harness again("", &game::register_types, {}, data);
   again.frames(10);

@@ -3,6 +3,7 @@
 // naming file, object path and field, with exit code 2.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "support/Harness.h"
@@ -106,5 +107,37 @@ TEST(CheckScenes, ABrokenTemplateInTheAssetsIsNamedByItsFile) {
             std::string::npos)
       << "the shop fits each piece's card by its child 1:\n"
       << r.out;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(CheckScenes, AStationWhoseBodyCoversItsReachIsAFault) {
+  // The printer fixture, once with its machine's obstacle reaching 1.4 m in front of the
+  // printer's origin: the hero could never stand 0.3 m inside its 1 m reach.
+  std::string dir = test::temp_dir("check-reach");
+  nlohmann::json room =
+      nlohmann::json::parse(test::read_file(std::string(ARCADE_FIXTURES) + "/economy/printer_room.json"));
+  std::string file = dir + "/room.json";
+  test::write_file(file, room.dump());
+  std::vector<std::string> before = lines(check("--scene " + file).out);
+  for (auto& o : room["objects"])
+    if (o["name"] == "LEVEL")
+      for (auto& r : o["children"])
+        for (auto& s : r["children"])
+          if (s["name"] == "Printer 1")
+            for (auto& c : s["components"])
+              if (c["type"] == "NavObstacle") {
+                c["center"] = {0, 0.8, -0.15};
+                c["size"] = {1.8, 1.6, 3.1};
+              }
+  test::write_file(file, room.dump());
+  Outcome r = check("--scene " + file);
+  EXPECT_EQ(r.code, 2) << r.out;
+  std::vector<std::string> after = lines(r.out);
+  before.push_back(file +
+                   ": LEVEL/Room 1/Printer 1: Printer_X: no point 0.30 m inside its reach of 1.00 m "
+                   "is on the navigation mesh and walkable from the room's entry");
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before) << "the one new fault is the printer's";
   std::filesystem::remove_all(dir);
 }

@@ -204,8 +204,11 @@ TEST(CraneRun, EveryPieceIsLiftedInOrderAndTheRoomCloses) {
   bool engine_rode_high = false, closed = false;
   float walked = 0;
   glm::vec3 hero_at_close{0}, rig_at_close{0};
+  std::vector<std::string> labels{"0/3"};
   ASSERT_TRUE(s.until(
       [&] {
+        if (const std::string& l = LEVEL::_->_txt_ui_Detail->text; !l.empty() && l != labels.back())
+          labels.push_back(l);
         for (auto& d : k._stack_Detail_S)
           if (GameObject* truck = d->object().parent(); truck && truck->name == "Kran_Truck(Clone)")
             if (d->object().name == "Engine")
@@ -223,6 +226,7 @@ TEST(CraneRun, EveryPieceIsLiftedInOrderAndTheRoomCloses) {
       60 * 150))
       << "placed " << s.group().child_count() << "\n"
       << s.log();
+  EXPECT_EQ(labels, (std::vector<std::string>{"0/3", "1/3", "2/3", "3/3"})) << "the floating label follows each piece";
   EXPECT_TRUE(engine_rode_high) << "the engine rides 0.8 higher on the transport";
   EXPECT_LT(walked, 0.05f) << "the hero stands while the crane runs";
   EXPECT_LT(flat_distance(hero_at_close, s.find("LEVEL/Room 1")->transform.position()), 0.05f);

@@ -2,6 +2,8 @@
 // rooms whose models take their pieces at the first frame; room 2's model has no stage label and
 // room 3's has no factory. The factory is paid directly, the hero's detail magnet takes the
 // finished details from the pile, and he is placed at the model as a player walking there would.
+#include "stations/Model.h"
+
 #include <gtest/gtest.h>
 
 #include "characters/HERO.h"
@@ -16,7 +18,6 @@
 #include "production/Fact.h"
 #include "production/Stack_Detail.h"
 #include "production/Stack_Trash.h"
-#include "stations/Model.h"
 #include "support/Harness.h"
 
 using namespace eng;
@@ -138,6 +139,7 @@ TEST(ModelDelivery, OnlyItsOwnDetailsLeaveTheBackTopFirstOneAtATime) {
   EXPECT_EQ(u._kol_corr_Use, 0) << "standing there repeats the use; walking away ends it";
   EXPECT_NEAR(s.progress(), 2.0f / 3, 1e-6f);
   EXPECT_EQ(s.stage_label(), "STAGE 1\nCONSTRUCTION\n2/3");
+  EXPECT_EQ(LEVEL::_->_txt_ui_Detail->text, "2/3") << "the floating label agrees with the stage label";
   EXPECT_FALSE(GAME::_->_b_Next());
   for (GameObject* c : s.group(1).children()) {
     ASSERT_EQ(c->child_count(), 1u) << c->name << ": the factory's look is gone";

@@ -58,7 +58,7 @@ def hud_objects(theme, path="Canvas/Game/Hud/Coins", camera="CameraRig/Follow/Ma
                         image(list(gold), "icon_coin.png")])
     return [obj(path.rsplit("/", 1)[-1], [rect(anchor_min=[0, 1], anchor_max=[0, 1], pivot=[0, 1], size_delta=[460, 110],
                                                anchored_position=[50, -410]),
-                                          image([0.1, 0.1, 0.15, 0.7], "panel.png")], [icon, count])]
+                                          image([0.1, 0.1, 0.15, 0.7], "panel.png", panel=True)], [icon, count])]
 
 
 def top_progress(theme, position=(2.3, 0, 5)):

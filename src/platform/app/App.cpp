@@ -67,6 +67,7 @@ bool App::setup() {
   world_ = std::make_unique<World>(opts_.seed);
   World& w = *world_;
   w.log.set_quiet(opts_.quiet);
+  w.log.set_verbose(opts_.verbose);
   std::string data = opts_.data.empty() ? default_data_dir() : opts_.data;
   std::error_code ec;
   std::filesystem::create_directories(data, ec);

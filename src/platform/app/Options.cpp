@@ -38,9 +38,12 @@ const char* Options::usage() {
          "  --autoplay           let the built-in player play\n"
          "  --monkey SEED        random play\n"
          "  --check              check the game's invariants every frame\n"
-         "  --check-scenes       check the scenes and templates (with --scene, that file) and exit:\n"
+         "  --check-scenes       check the scenes and templates (with --scene, that file), play\n"
+         "                       each level a few frames for the checks that need it, and exit:\n"
          "                       0 and \"scenes: ok\", or 2 and one line per fault\n"
          "  --quiet              no log lines on stderr\n"
+         "  --verbose            every log line on stderr (by default only warnings and errors;\n"
+         "                       game.log always has them all)\n"
          "  --help               this text\n";
 }
 
@@ -59,6 +62,8 @@ std::optional<std::string> Options::parse(int argc, char** argv) {
       help = true;
     } else if (a == "--quiet") {
       quiet = true;
+    } else if (a == "--verbose") {
+      verbose = true;
     } else if (a == "--check-scenes") {
       check_scenes = true;
     } else if (a == "--frames") {

@@ -24,6 +24,7 @@ struct Options {
   int capture_every = 1;
   std::string assets;
   bool quiet = false;
+  bool verbose = false;  // the game's progress lines on stderr too, not only in game.log
   bool help = false;
   bool check_scenes = false;       // check the shipped scenes and templates instead of playing
   std::vector<std::string> extra;  // recognised by later modules (--autoplay, --monkey SEED, --check)

@@ -1,6 +1,7 @@
 #pragma once
-// Log: one line per message, to stderr and, once a data folder is set, to <data>/game.log.
-// The game's own log lines have no levels; engine errors carry their context in the text.
+// Log: one line per message, to <data>/game.log once a data folder is set, and to stderr.
+// `line` is for what went wrong (warnings and errors, with their context in the text); `note`
+// is for the game's own remarks and progress lines, which reach stderr only when verbose.
 #include <string>
 #include <string_view>
 
@@ -16,12 +17,17 @@ class Log {
   // Opens <dir>/game.log for appending; a folder that cannot be written keeps stderr only.
   void open(const std::string& dir);
   void line(std::string_view text);
+  void note(std::string_view text);
   // Silences stderr (tests); the file still gets every line.
   void set_quiet(bool q) { quiet_ = q; }
+  // Lets notes through to stderr as well.
+  void set_verbose(bool v) { verbose_ = v; }
 
  private:
+  void write(std::string_view text, bool to_terminal);
   std::FILE* file_ = nullptr;
   bool quiet_ = false;
+  bool verbose_ = false;
 };
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Renderers.h"
+#include "platform/render/TextPlace.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -119,13 +120,19 @@ void add_text(CanvasBuilder& b, const Text& t, const RectTransform& rt, Font& fo
   glm::mat4 m = rt.screen_matrix();
   glm::vec4 color = t.final_color();
   b.begin(font.atlas().get());
-  for (const Font::Quad& g : glyphs) {
-    glm::vec2 lo = top_left + g.min, hi = top_left + g.max;
-    // The glyph's uv frame is its atlas cell rather than the element's rect.
-    glm::vec2 size = hi - lo, uv_size = g.uv_max - g.uv_min;
-    glm::vec4 frame{lo.x - g.uv_min.x / uv_size.x * size.x, lo.y - g.uv_min.y / uv_size.y * size.y, size.x / uv_size.x,
-                    size.y / uv_size.y};
-    b.rect_part(m, frame, color, lo, hi);
+  // A dark outline first, so that a label reads on any picture behind it.
+  const float o = std::max(2.0f, 0.04f * t.font_size);
+  const glm::vec4 dark = outline_colour(color);
+  for (int pass = 0; pass < 5; ++pass) {
+    glm::vec2 d = pass < 4 ? glm::vec2(pass & 1 ? o : -o, pass & 2 ? o : -o) : glm::vec2(0);
+    for (const Font::Quad& g : glyphs) {
+      glm::vec2 lo = top_left + g.min + d, hi = top_left + g.max + d;
+      // The glyph's uv frame is its atlas cell rather than the element's rect.
+      glm::vec2 size = hi - lo, uv_size = g.uv_max - g.uv_min;
+      glm::vec4 frame{lo.x - g.uv_min.x / uv_size.x * size.x, lo.y - g.uv_min.y / uv_size.y * size.y,
+                      size.x / uv_size.x, size.y / uv_size.y};
+      b.rect_part(m, frame, pass < 4 ? dark : color, lo, hi);
+    }
   }
 }
 

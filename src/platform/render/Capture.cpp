@@ -1,7 +1,7 @@
+#include <stb_image_write.h>
+
 #include <cstdio>
 #include <cstring>
-
-#include <stb_image_write.h>
 
 #include "platform/core/World.h"
 #include "platform/render/Device.h"
@@ -10,7 +10,8 @@
 namespace eng {
 
 bool Renderer::read_pixels(std::vector<std::uint8_t>& rgba) {
-  if (!device_ || !drawn_) return false;
+  if (!device_) return false;
+  if (painted_frame_ != world_.time.frame) paint_now();
   auto w = static_cast<std::size_t>(size_.x), h = static_cast<std::size_t>(size_.y);
   std::vector<std::uint8_t> raw(w * h * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, main_->fbo);
@@ -25,7 +26,7 @@ bool Renderer::read_pixels(std::vector<std::uint8_t>& rgba) {
 
 void Renderer::capture() {
   long frame = world_.time.frame;
-  if (capture_dir_.empty() || (frame - 1) % capture_every_ != 0) return;
+  if (!capture_due()) return;
   std::vector<std::uint8_t> px;
   if (!read_pixels(px)) return;
   char name[32];

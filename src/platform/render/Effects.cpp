@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 
 #include "platform/core/World.h"
 #include "platform/render/Device.h"
@@ -7,13 +8,15 @@
 #include "platform/render/Particles.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Renderers.h"
+#include "platform/render/TextPlace.h"
+#include "platform/ui/Ui.h"
 
 namespace eng {
 
 namespace {
 
-void quad(std::vector<SpriteVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 uv_a, glm::vec2 uv_c,
-          glm::vec4 color) {
+void quad(std::vector<SpriteVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 uv_a,
+          glm::vec2 uv_c, glm::vec4 color) {
   // a, b, c, d go round the quad; uv_a belongs to a and uv_c to c.
   SpriteVertex va{a, uv_a, color}, vb{b, {uv_c.x, uv_a.y}, color}, vc{c, uv_c, color}, vd{d, {uv_a.x, uv_c.y}, color};
   for (const SpriteVertex& v : {va, vb, vc, va, vc, vd}) out.push_back(v);
@@ -24,7 +27,8 @@ void add_line(std::vector<SpriteVertex>& out, const LineRenderer& l, glm::vec3 e
   if (n < 2) return;
   const glm::mat4& m = l.transform().world_matrix();
   std::vector<glm::vec3> p(n);
-  for (std::size_t i = 0; i < n; ++i) p[i] = l.world_space ? l.positions[i] : glm::vec3(m * glm::vec4(l.positions[i], 1));
+  for (std::size_t i = 0; i < n; ++i)
+    p[i] = l.world_space ? l.positions[i] : glm::vec3(m * glm::vec4(l.positions[i], 1));
   // Each point's side is across the strip's direction there and the view, so joints meet.
   std::vector<glm::vec3> side(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -45,16 +49,49 @@ void add_particles(std::vector<SpriteVertex>& out, const ParticleSystem& ps, glm
   }
 }
 
-void add_text(std::vector<SpriteVertex>& out, const TextMesh& t, const Font& font) {
+// A world text laid out: its glyphs and where their block's corners lie in the world.
+struct TextLayout {
   std::vector<Font::Quad> glyphs;
+  glm::vec2 shift{0};
+  std::array<glm::vec3, 4> corners{};
+};
+
+TextLayout lay_out(const TextMesh& t, const Font& font) {
+  TextLayout l;
   glm::vec2 anchor = t.anchor();
-  glm::vec2 block = font.layout(t.text, t.size, 0, anchor.x, glyphs);
+  glm::vec2 block = font.layout(t.text, t.size, 0, anchor.x, l.glyphs);
   // Layout puts the block's top-left at the origin; the anchor point goes there instead.
-  glm::vec2 shift{-block.x * anchor.x, block.y * anchor.y};
+  l.shift = {-block.x * anchor.x, block.y * anchor.y};
+  glm::vec2 lo(1e30f), hi(-1e30f);
+  for (const Font::Quad& g : l.glyphs) {
+    lo = glm::min(lo, g.min);
+    hi = glm::max(hi, g.max);
+  }
+  if (l.glyphs.empty()) lo = hi = glm::vec2(0);
   const glm::mat4& m = t.transform().world_matrix();
-  auto at = [&](float x, float y) { return glm::vec3(m * glm::vec4(x + shift.x, y + shift.y, 0, 1)); };
-  for (const Font::Quad& g : glyphs)
-    quad(out, at(g.min.x, g.min.y), at(g.max.x, g.min.y), at(g.max.x, g.max.y), at(g.min.x, g.max.y), g.uv_min, g.uv_max, t.color);
+  for (int i = 0; i < 4; ++i) {
+    glm::vec2 c{i & 1 ? hi.x : lo.x, i >> 1 ? hi.y : lo.y};
+    l.corners[static_cast<std::size_t>(i)] = glm::vec3(m * glm::vec4(c + l.shift, 0, 1));
+  }
+  return l;
+}
+
+// The text's glyphs, moved by `offset` in the world, over a dark outline that keeps them
+// readable on any background.
+void add_text(std::vector<SpriteVertex>& out, const TextMesh& t, const TextLayout& l, glm::vec3 offset) {
+  const glm::mat4& m = t.transform().world_matrix();
+  const float o = 0.06f * t.size;
+  const glm::vec4 dark = outline_colour(t.color);
+  for (int pass = 0; pass < 5; ++pass) {
+    glm::vec2 d = pass < 4 ? glm::vec2(pass & 1 ? o : -o, pass & 2 ? o : -o) : glm::vec2(0);
+    glm::vec4 c = pass < 4 ? dark : t.color;
+    auto at = [&](float x, float y) {
+      return glm::vec3(m * glm::vec4(x + l.shift.x + d.x, y + l.shift.y + d.y, 0, 1)) + offset;
+    };
+    for (const Font::Quad& g : l.glyphs)
+      quad(out, at(g.min.x, g.min.y), at(g.max.x, g.min.y), at(g.max.x, g.max.y), at(g.min.x, g.max.y), g.uv_min,
+           g.uv_max, c);
+  }
 }
 
 }  // namespace
@@ -68,11 +105,17 @@ void Renderer::draw_effects(Frame& f) {
     if (p->active_and_enabled()) add_particles(verts, *p, f.right, f.up);
   dot_end = verts.size();
   Font* fonts[2] = {nullptr, nullptr};
+  world_texts_.clear();
+  std::vector<glm::vec4> panels = world_.ui ? world_.ui->panel_rects() : std::vector<glm::vec4>{};
   for (int bold = 0; bold < 2; ++bold) {
     for (TextMesh* t : texts.items()) {
       if (!t->active_and_enabled() || t->bold != (bold == 1) || t->text.empty()) continue;
       if (!fonts[bold]) fonts[bold] = font(bold == 1);
-      if (fonts[bold]) add_text(verts, *t, *fonts[bold]);
+      if (!fonts[bold]) continue;
+      TextLayout l = lay_out(*t, *fonts[bold]);
+      TextPlace at = place_text(l.corners, f, glm::vec2(size_), panels);
+      world_texts_.push_back({t, at.rect, at.shown});
+      if (at.shown) add_text(verts, *t, l, at.offset);
     }
     if (bold == 0) regular_end = verts.size();
   }

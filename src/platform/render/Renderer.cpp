@@ -245,35 +245,55 @@ void Renderer::cull(Camera& cam, Frame& f) {
   }
 }
 
-void Renderer::draw() {
+Camera* Renderer::look(Frame& f) {
   Camera* cam = main_camera();
+  if (!cam) return nullptr;
+  f.view = cam->view();
+  f.projection = cam->projection();
+  f.view_projection = f.projection * f.view;
+  f.eye = cam->transform().position();
+  f.forward = cam->transform().forward();
+  f.right = cam->transform().right();
+  f.up = cam->transform().up();
+  f.far_plane = cam->far_plane;
+  f.shadow_view = cam->projection_to(kShadowDistance) * f.view;
+  cull(*cam, f);
+  return cam;
+}
+
+void Renderer::draw() {
   Frame f;
-  if (cam) {
-    f.view = cam->view();
-    f.projection = cam->projection();
-    f.view_projection = f.projection * f.view;
-    f.eye = cam->transform().position();
-    f.forward = cam->transform().forward();
-    f.right = cam->transform().right();
-    f.up = cam->transform().up();
-    f.far_plane = cam->far_plane;
-    f.shadow_view = cam->projection_to(kShadowDistance) * f.view;
-    cull(*cam, f);
-  }
+  // Culling runs every frame even when nothing is drawn: becoming visible is game logic.
+  Camera* cam = look(f);
   if (!device_) return;
+  // Off-screen, a frame nobody saves is not worth drawing; read_pixels draws on demand.
+  if (!window_ && !capture_due()) return;
+  paint(cam, f);
+  capture();
+  present();
+}
+
+void Renderer::paint(Camera* cam, Frame& f) {
   device_->collect();
   device_->draw_calls = 0;
   device_->triangles = 0;
   render(cam, f);
   stats_.draw_calls = device_->draw_calls;
   stats_.triangles = device_->triangles;
-  drawn_ = true;
-  capture();
-  present();
+  stats_.frames_drawn += 1;
+  painted_frame_ = world_.time.frame;
   // Off-screen the driver would queue the work and the frame's time would leave out the GPU's
   // part (on the software rasteriser, most of it); waiting here keeps the render phase honest.
   if (!window_) glFinish();
 }
+
+void Renderer::paint_now() {
+  Frame f;
+  Camera* cam = look(f);
+  paint(cam, f);
+}
+
+bool Renderer::capture_due() const { return !capture_dir_.empty() && (world_.time.frame - 1) % capture_every_ == 0; }
 
 void Renderer::render(Camera* cam, Frame& f) {
   glDisable(GL_SCISSOR_TEST);

@@ -84,10 +84,19 @@ class Roster {
   std::vector<T*> items_;
 };
 
+// A world text of the latest drawn frame: where it landed, and whether it was drawn at all
+// (one that found no place off the interface and inside the screen is left out).
+struct WorldTextRect {
+  const TextMesh* text;
+  glm::vec4 rect;  // screen pixels, bottom-left origin
+  bool shown;
+};
+
 struct RenderStats {
   int draw_calls = 0;
   long triangles = 0;
   int visible = 0;  // mesh renderers in the main camera's view
+  long frames_drawn = 0;
 };
 
 class Renderer : public Module {
@@ -108,6 +117,7 @@ class Renderer : public Module {
   glm::ivec2 size() const { return size_; }
   Camera* main_camera() const;
   const RenderStats& stats() const { return stats_; }
+  const std::vector<WorldTextRect>& world_texts() const { return world_texts_; }
   // The last picture, RGBA, top row first; false when nothing is drawn.
   bool read_pixels(std::vector<std::uint8_t>& rgba);
 
@@ -133,6 +143,11 @@ class Renderer : public Module {
   Roster<ParticleSystem> particles;
 
  private:
+  // The main camera's view of this frame, culled; null when there is no camera.
+  Camera* look(Frame& f);
+  void paint(Camera* cam, Frame& f);
+  void paint_now();
+  bool capture_due() const;
   void cull(Camera& cam, Frame& f);
   void gather(Frame& f);
   void render(Camera* cam, Frame& f);
@@ -175,7 +190,8 @@ class Renderer : public Module {
   std::uint64_t canvas_generation_ = 1;
   std::vector<std::pair<MeshRenderer*, const RectTransform*>> canvas_meshes_;
   Random fx_random_{0x5eed};  // effects draw their own numbers so the game's sequence stays put
-  bool drawn_ = false;
+  long painted_frame_ = -1;
+  std::vector<WorldTextRect> world_texts_;  // the frame whose picture the framebuffer holds
 };
 
 }  // namespace eng

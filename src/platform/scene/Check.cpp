@@ -235,7 +235,7 @@ std::vector<std::string> scene_files(const World& w, const Options& opts) {
 
 }  // namespace
 
-int check_scenes(const Options& opts, void (*register_game)(Registry&), std::ostream& out) {
+int check_scenes(const Options& opts, void (*register_game)(Registry&), std::ostream& out, const PlayCheck& played) {
   World w(opts.seed);
   w.log.set_quiet(opts.quiet);
   w.assets_dir = opts.assets.empty() ? ARCADE_ASSETS : opts.assets;
@@ -255,6 +255,7 @@ int check_scenes(const Options& opts, void (*register_game)(Registry&), std::ost
     try {
       SceneLoader(w).build_file(file, &scene);
       for (GameObject* r : scene.roots()) checker.tree(*r, &scene, file);
+      if (played) played(file, scene.roots(), faults);
     } catch (const SceneError& e) {
       faults.push_back(e.what());
     }

@@ -79,8 +79,14 @@ Rule files(std::string field, std::string folder, std::string suffix = "");
 
 }  // namespace check
 
+// A check that needs the scene played rather than read (a navigation mesh, woken behaviours):
+// given each scene file that loaded and the roots read from it, it adds its faults.
+using PlayCheck = std::function<void(const std::string& file, const std::vector<GameObject*>& roots,
+                                     std::vector<std::string>& faults)>;
+
 // Loads and checks as above, writing one line per fault (or "scenes: ok") to `out`. Returns 0
 // when all is sound and 2 otherwise, the program's code for bad data.
-int check_scenes(const Options& opts, void (*register_game)(Registry&), std::ostream& out);
+int check_scenes(const Options& opts, void (*register_game)(Registry&), std::ostream& out,
+                 const PlayCheck& played = {});
 
 }  // namespace eng

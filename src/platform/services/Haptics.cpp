@@ -68,7 +68,7 @@ void Haptics::find_device() {
   sdl_ = true;
   int count = SDL_NumHaptics();
   if (count <= 0) {
-    log_->line("haptics: no haptic device; patterns are recorded only");
+    log_->note("haptics: no haptic device; patterns are recorded only");
     return;
   }
   device_ = SDL_HapticOpen(0);

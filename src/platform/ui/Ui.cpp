@@ -57,8 +57,21 @@ void Ui::draw_list(std::vector<Graphic*>& out) const {
     walk(c->object(), true, [&](const GameObject& o) {
       if (!o.find<RectTransform>()) return;
       for (auto& comp : o.components())
-        if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && !g->destroyed() && g->active_and_enabled()) out.push_back(g);
+        if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && !g->destroyed() && g->active_and_enabled())
+          out.push_back(g);
     });
+}
+
+std::vector<glm::vec4> Ui::panel_rects(const Graphic* except) const {
+  std::vector<Graphic*> list;
+  draw_list(list);
+  std::vector<glm::vec4> out;
+  for (Graphic* g : list) {
+    if (!g->panel || g == except || g->final_color().a <= 0) continue;
+    if (auto* t = dynamic_cast<Text*>(g); t && t->text.empty()) continue;
+    if (const RectTransform* rt = g->object().find<RectTransform>()) out.push_back(rt->screen_rect());
+  }
+  return out;
 }
 
 Graphic* Ui::hit(glm::vec2 px) const {

@@ -8,9 +8,8 @@
 // frame it is released, so game code ignores that press and its drag. A press and release over
 // the same interactable Button clicks it, on the release frame. Nothing here throws: a tap path
 // that names no element makes tap_point return false, which the App reports.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/app/Module.h"
 #include "platform/core/Ref.h"
@@ -41,6 +40,10 @@ class Ui : public Module {
   std::vector<Canvas*> canvases() const;
   // Every active, enabled Graphic on a canvas, in drawing order (back to front).
   void draw_list(std::vector<Graphic*>& out) const;
+  // The screen rects (bottom-left pixels: x, y, w, h) of the panels shown now, which text in
+  // the world must stay off.
+  // A text panel counts while it has text; `except` is left out.
+  std::vector<glm::vec4> panel_rects(const Graphic* except = nullptr) const;
   // The topmost Graphic with raycast_target under a screen point (bottom-left pixels).
   Graphic* hit(glm::vec2 screen_px) const;
   // Writes every element's Transform from its layout (done each frame by pointer()).

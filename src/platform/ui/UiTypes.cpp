@@ -23,14 +23,16 @@ void register_ui_types(Registry& reg) {
       .field("font_size", &Text::font_size)
       .property("alignment", &Text::alignment_name, &Text::set_alignment_name)
       .field("bold", &Text::bold)
-      .field("raycast_target", &Text::raycast_target);
+      .field("raycast_target", &Text::raycast_target)
+      .field("panel", &Text::panel);
   reg.add<Image>("Image")
       .field("color", &Image::color)
       .field("texture", &Image::texture)
       .property("fill_amount", &Image::fill, &Image::set_fill)
       .property("fill_method", &Image::fill_method_name, &Image::set_fill_method_name)
       .field("fill_origin", &Image::fill_origin)
-      .field("raycast_target", &Image::raycast_target);
+      .field("raycast_target", &Image::raycast_target)
+      .field("panel", &Image::panel);
   reg.add<Button>("Button")
       .field("interactable", &Button::interactable)
       .field("pressed_color", &Button::pressed_color)
