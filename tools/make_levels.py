@@ -183,8 +183,11 @@ def factory(theme):
     counter = obj("Counter", [{"type": "TextMesh", "text": "", "size": 0.45, "bold": True, "color": [1, 1, 1, 1]}],
                   position=[0, 2.6, -1.05], rotation=[40, 0, 0])
     output = part("Output", "box", [1, 0.9, 0.35, 1], (-0.15, 0.02, 4.95), (1.8, 0.04, 1.3))
+    # The housing is solid and cut out of the navigation mesh; the belt and the pile stay open.
+    solid = {"center": [0, 0.9, 0], "size": [2, 1.8, 2]}
+    body = obj("Body", [dict({"type": "BoxCollider"}, **solid), dict({"type": "NavObstacle"}, **solid)], [machine])
     return obj("Factory", [{"type": "Fact", "_pref_Detail_Ava": {"template": "Detail_Ava"}, "_cor_Trash_In": BOUNCE}],
-               [obj("Body", [], [machine]), use_ring(1.8, [1, 0.5, 0.2, 0.3]), output, counter, pallet],
+               [body, use_ring(1.8, [1, 0.5, 0.2, 0.3]), output, counter, pallet],
                position=[FACTORY[0], 0, FACTORY[1]])
 
 
@@ -219,15 +222,17 @@ def piece(name, shape, color, position, scale, rotation=(0, 0, 0)):
 
 def house(theme):
     """A small brick house of 23 pieces, listed top first: the factory makes the last child first,
-    so the foundation comes out of it first."""
+    so the foundation comes out of it first, then each course of bricks (the door with the
+    lowest), the pillars, the roof and the chimney."""
     b = theme["building"]
     pieces = [piece("Chimney", "cylinder", b["trim"], (0.6, 2.55, 0.2), (0.3, 0.3, 0.3))]
     pieces += [piece(f"Roof {s}", "box", b["roof"], (0, 2.15, 0.42 * s), (2.8, 0.12, 1.05), (35 * s, 0, 0))
                for s in (-1, 1)]
-    pieces.append(piece("Door", "box", b["door"], (-0.6, 0.45, -0.75), (0.6, 0.48, 0.12)))
     pieces += [piece(f"Pillar {i}", "cylinder", b["trim"], (x, 0.95, z), (0.24, 0.75, 0.24))
                for i, (x, z) in enumerate([(-1.2, -0.75), (1.2, -0.75), (-1.2, 0.75), (1.2, 0.75)])]
     for row in (2, 1, 0):
+        if row == 0:
+            pieces.append(piece("Door", "box", b["door"], (-0.6, 0.45, -0.75), (0.6, 0.48, 0.12)))
         y = 0.45 + 0.5 * row
         color = b["brick"][row % 2]
         pieces += [piece(f"Brick {row} front {i}", "box", color, (x, y, -0.75), (1.15, 0.48, 0.2))
@@ -271,6 +276,9 @@ def level(theme):
             groups[i + 1]["children"] = crane.building(theme)
         if k == "paint":
             groups[0]["children"] = paint.construction(theme)
+    # Finished buildings travel on with the construction area, so each group has its own spot.
+    for i, spot in theme.get("group_spots", {}).items():
+        groups[i]["position"] = list(spot)
     construction = obj("Construction", [], groups, position=[0, 0, 5])
     length = STEP * len(rooms)
     hero = obj("Hero", [{"type": "Unit", "_magnit_radius": 2.5, "_stack_max": 5, "_max_hp": 100, "_all_hp": 100,
@@ -334,7 +342,7 @@ LEVELS = {
         "factory": [1, 0.45, 0.3, 1], "build": house, "drones": True,
         "building": {"brick": [[0.9, 0.35, 0.25, 1], [1, 0.55, 0.3, 1]], "roof": [0.25, 0.45, 0.95, 1],
                      "trim": [0.97, 0.95, 0.9, 1], "door": [0.55, 0.3, 0.15, 1], "base": [0.6, 0.6, 0.62, 1]},
-        "rooms": ["construction", "printer", "crane", "arena"],
+        "rooms": ["construction", "printer", "crane", "arena"], "group_spots": {3: (-3.4, 0, 0)},
         "hints": [construction_hints("Build the house!"), HINTS["printer"], HINTS["crane"], HINTS["arena"]],
         "extras": {2: [places.jewel("Jewel", (4.5, -3.5)), places.furniture("Sofa", (-5.2, -4.2), 30)]},
     },
@@ -345,7 +353,7 @@ LEVELS = {
         "building": {"brick": [[0.95, 0.25, 0.25, 1], [0.97, 0.97, 0.95, 1]], "roof": [0.2, 0.3, 0.45, 1],
                      "trim": [1, 0.85, 0.2, 1], "door": [0.2, 0.55, 0.95, 1], "base": [0.5, 0.5, 0.55, 1],
                      "lamp": [1, 0.95, 0.5, 1]},
-        "rooms": ["construction", "printer", "fuel", "paint", "arena"],
+        "rooms": ["construction", "printer", "fuel", "paint", "arena"], "group_spots": {1: (-3.6, 0, 0)},
         "leave_out": {"arena": ["Enemy 2"]},
         "hints": [construction_hints("Build the lighthouse!"), HINTS["printer"], HINTS["fuel"], HINTS["paint"],
                   HINTS["arena"]],
