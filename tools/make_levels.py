@@ -12,7 +12,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from levelkit import *  # noqa: E402,F401,F403
-from levels import crane, drones, effects, outfits, paint, places, printer  # noqa: E402
+from levels import crane, drones, effects, outfits, paint, places, printer, props  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 
@@ -299,12 +299,14 @@ def level(theme):
         obj("JOY", [{"type": "JOY", "_show": True, "m_Raycaster": "Canvas"}]),
         obj("CameraRig", [], [obj("Follow", [], [
             obj("Main Camera", [{"type": "Camera", "main": True, "field_of_view": 50, "clear_color": theme["sky"]},
-                                {"type": "OutlineEffect"}, {"type": "AudioSource", "clip": "whoosh", "play_on_awake": False}],
+                                {"type": "OutlineEffect"}, {"type": "AudioSource", "clip": "whoosh", "play_on_awake": False},
+                                {"type": "Cam_Fight"}],
                 position=[0, 12, -9.5], rotation=[52, 0, 0])])]),
         obj("Sun", [{"type": "Light", "kind": "directional", "color": [1, 0.96, 0.9, 1], "intensity": 1.1, "shadows": True}],
             rotation=[50, -30, 0]),
         obj("Ground", [{"type": "NavSurface", "size": [length, 0.2, 12]}, {"type": "BoxCollider", "size": [length, 0.2, 12]}],
             position=[length / 2 - STEP / 2, -0.1, 0]),
+        props.land(theme, length),
         obj("LEVEL", [{"type": "LEVEL"}], [construction] + rooms),
         hero,
     ]
@@ -339,6 +341,7 @@ LEVELS = {
     "level1.json": {
         "title": "BUILD THE TOWN", "money": 0, "sky": [0.55, 0.8, 0.96, 1],
         "floor": [[0.55, 0.78, 0.45, 1], [0.5, 0.74, 0.42, 1]], "wall": [0.93, 0.88, 0.8, 1], "gate": [1, 0.45, 0.35, 1],
+        "land": [0.4, 0.62, 0.34, 1],
         "factory": [1, 0.45, 0.3, 1], "build": house, "drones": True,
         "building": {"brick": [[0.9, 0.35, 0.25, 1], [1, 0.55, 0.3, 1]], "roof": [0.25, 0.45, 0.95, 1],
                      "trim": [0.97, 0.95, 0.9, 1], "door": [0.55, 0.3, 0.15, 1], "base": [0.6, 0.6, 0.62, 1]},
@@ -349,6 +352,7 @@ LEVELS = {
     "level2.json": {
         "title": "THE HARBOUR", "money": 0, "sky": [0.98, 0.78, 0.6, 1],
         "floor": [[0.85, 0.76, 0.55, 1], [0.8, 0.72, 0.52, 1]], "wall": [0.6, 0.72, 0.85, 1], "gate": [0.35, 0.6, 1, 1],
+        "land": [0.78, 0.7, 0.5, 1],
         "factory": [0.2, 0.75, 0.95, 1], "build": tower,
         "building": {"brick": [[0.95, 0.25, 0.25, 1], [0.97, 0.97, 0.95, 1]], "roof": [0.2, 0.3, 0.45, 1],
                      "trim": [1, 0.85, 0.2, 1], "door": [0.2, 0.55, 0.95, 1], "base": [0.5, 0.5, 0.55, 1],

@@ -2,6 +2,7 @@
 
 #include "flow/ALL.h"
 #include "flow/AnalyticsManager.h"
+#include "flow/Cam_Fight.h"
 #include "flow/GAME.h"
 #include "flow/Help.h"
 #include "flow/LEVEL.h"
@@ -13,6 +14,11 @@
 namespace game {
 
 void register_flow(eng::Registry& reg) {
+  reg.add<Cam_Fight>("Cam_Fight")
+      .field("_margin", &Cam_Fight::_margin)
+      .field("_ease", &Cam_Fight::_ease)
+      .field("_max_back", &Cam_Fight::_max_back)
+      .field("_max_slide", &Cam_Fight::_max_slide);
   reg.add<ALL>("ALL")
       .field("_n_level", &ALL::_n_level)
       .field("_game_mode", &ALL::_game_mode)
