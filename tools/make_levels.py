@@ -12,6 +12,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from levelkit import *  # noqa: E402,F401,F403
+import make_sounds  # noqa: E402
 from levels import crane, drones, effects, outfits, paint, places, printer, props  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -65,12 +66,11 @@ def canvas(theme):
 
 
 def hub(theme):
-    sounds = ["Sound_click"] * 12
-    sounds[5], sounds[7], sounds[8], sounds[11] = "Sound_pop", "Sound_build", "Sound_coin", "Sound_pop"
+    sounds = [f"Sound_{name}" for name in make_sounds.SLOTS]
     return obj("PROTO", [{"type": "PROTO",
                           "_cur_Soft": SOFT, "_cur_Para": PARA, "_cur_Acc": ACC, "_cur_Break": BREAK, "_cur_On": ON,
                           "_cur_Zig_Zag": ZIG,
-                          "_pref_Audio": ["crane", "pop", "build", "click", "engine", "fuel"],
+                          "_pref_Audio": list(make_sounds.CLIPS),
                           "_ui_Canvas": "Canvas",
                           "_pref_Sound": [{"template": s} for s in sounds],
                           "_pref_ui_Sms": {"template": "Banner"},
@@ -307,6 +307,9 @@ def level(theme):
         obj("Ground", [{"type": "NavSurface", "size": [length, 0.2, 12]}, {"type": "BoxCollider", "size": [length, 0.2, 12]}],
             position=[length / 2 - STEP / 2, -0.1, 0]),
         props.land(theme, length),
+        # Under the effects: a quiet tune and the sound of the place, both muted with SOUND.
+        obj("Music", [{"type": "AudioSource", "clip": theme["music"], "loop": True, "volume": 0.26}]),
+        obj("Ambience", [{"type": "AudioSource", "clip": theme["ambience"], "loop": True, "volume": 0.3}]),
         obj("LEVEL", [{"type": "LEVEL"}], [construction] + rooms),
         hero,
     ]
@@ -341,7 +344,7 @@ LEVELS = {
     "level1.json": {
         "title": "BUILD THE TOWN", "money": 0, "sky": [0.55, 0.8, 0.96, 1],
         "floor": [[0.55, 0.78, 0.45, 1], [0.5, 0.74, 0.42, 1]], "wall": [0.93, 0.88, 0.8, 1], "gate": [1, 0.45, 0.35, 1],
-        "land": [0.4, 0.62, 0.34, 1],
+        "land": [0.4, 0.62, 0.34, 1], "music": "music_town", "ambience": "ambience_town",
         "factory": [1, 0.45, 0.3, 1], "build": house, "drones": True,
         "building": {"brick": [[0.9, 0.35, 0.25, 1], [1, 0.55, 0.3, 1]], "roof": [0.25, 0.45, 0.95, 1],
                      "trim": [0.97, 0.95, 0.9, 1], "door": [0.55, 0.3, 0.15, 1], "base": [0.6, 0.6, 0.62, 1]},
@@ -352,7 +355,7 @@ LEVELS = {
     "level2.json": {
         "title": "THE HARBOUR", "money": 0, "sky": [0.98, 0.78, 0.6, 1],
         "floor": [[0.85, 0.76, 0.55, 1], [0.8, 0.72, 0.52, 1]], "wall": [0.6, 0.72, 0.85, 1], "gate": [0.35, 0.6, 1, 1],
-        "land": [0.78, 0.7, 0.5, 1],
+        "land": [0.78, 0.7, 0.5, 1], "music": "music_harbour", "ambience": "ambience_harbour",
         "factory": [0.2, 0.75, 0.95, 1], "build": tower,
         "building": {"brick": [[0.95, 0.25, 0.25, 1], [0.97, 0.97, 0.95, 1]], "roof": [0.2, 0.3, 0.45, 1],
                      "trim": [1, 0.85, 0.2, 1], "door": [0.2, 0.55, 0.95, 1], "base": [0.5, 0.5, 0.55, 1],
