@@ -58,11 +58,18 @@ def canvas(theme):
                [button("TRY AGAIN", [1, 0.5, 0.35, 1], [800, 220], anchor_min=[0.5, 0.35], anchor_max=[0.5, 0.35]),
                 obj("Title", [rect(anchor_min=[0.5, 0.6], anchor_max=[0.5, 0.6], size_delta=[1300, 240]),
                               text("DEFEAT", 150, (1, 0.8, 0.7, 1))])])
-    win = obj("Vic", [rect(**STRETCH), image([0.05, 0.25, 0.1, 0.55], raycast=True)],
+    # Child 0 is the button, 1 the title (the hub takes them by index); the earnings label
+    # after them is counted up by Celebrate, and the fanfare sounds as the screen shows.
+    win = obj("Vic", [rect(**STRETCH), image([0.05, 0.25, 0.1, 0.55], raycast=True),
+                      {"type": "AudioSource", "clip": "fanfare", "volume": 0.7}],
               [button("NEXT LEVEL", [0.4, 0.9, 0.4, 1], [800, 220], anchor_min=[0.5, 0.35], anchor_max=[0.5, 0.35]),
                obj("Title", [rect(anchor_min=[0.5, 0.6], anchor_max=[0.5, 0.6], size_delta=[1300, 240]),
-                             text("VICTORY!", 150, (1, 0.95, 0.5, 1))])])
-    return obj("Canvas", [{"type": "Canvas"}, rect(**STRETCH)], [help_screen, game_screen, lose, win])
+                             text("VICTORY!", 150, (1, 0.95, 0.5, 1))]),
+               obj("Earned", [rect(anchor_min=[0.5, 0.49], anchor_max=[0.5, 0.49], size_delta=[1300, 160]),
+                              text("+0$", 110, (0.55, 1, 0.5, 1))])])
+    celebrate = {"type": "Celebrate", "_pref_Fx": {"template": "Fx_Puff"}, "_pref_Sound": {"template": "Sound_win"},
+                 "_ui_Earned": "Canvas/Vic/Earned"}
+    return obj("Canvas", [{"type": "Canvas"}, rect(**STRETCH), celebrate], [help_screen, game_screen, lose, win])
 
 
 def hub(theme):

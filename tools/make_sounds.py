@@ -477,7 +477,7 @@ CLIPS = ["crane", "hook", "place", "lever", "engine", "fuel"]
 
 
 def write_templates(root):
-    for name in dict.fromkeys(SLOTS + ["fanfare"]):
+    for name in dict.fromkeys(SLOTS + ["win"]):
         t = {"name": f"Sound_{name}",
              "components": [{"type": "AudioSource", "clip": name, "volume": SLOT_VOLUME.get(name, 0.6)}]}
         path = os.path.join(root, "assets", "templates", f"Sound_{name}.json")

@@ -4,6 +4,7 @@
 #include "characters/Unit.h"
 #include "economy/TopProgress.h"
 #include "flow/ALL.h"
+#include "flow/Celebrate.h"
 #include "flow/Help.h"
 #include "flow/LEVEL.h"
 #include "flow/Next.h"
@@ -121,6 +122,8 @@ eng::Routine GAME::ie_Game() {
       int n = ALL::_->_n_level;
       ALL::_->fn_Analitic("L" + std::to_string(n) + "c" + std::to_string(i_Room) + ":", n);
     }
+    if (PROTO::_ && PROTO::_->_ui_Canvas)
+      if (Celebrate* c = PROTO::_->_ui_Canvas->find<Celebrate>()) c->fn_Room_Done(i_Room);
     if (LEVEL::_ && LEVEL::_->_txt_ui_Detail) LEVEL::_->_txt_ui_Detail->text.clear();
     if (TopProgress::_) TopProgress::_->object().set_active(false);
     set_input_speed(0);

@@ -3,6 +3,7 @@
 #include "flow/ALL.h"
 #include "flow/AnalyticsManager.h"
 #include "flow/Cam_Fight.h"
+#include "flow/Celebrate.h"
 #include "flow/GAME.h"
 #include "flow/Help.h"
 #include "flow/HideOnTap.h"
@@ -14,6 +15,11 @@
 namespace game {
 
 void register_flow(eng::Registry& reg) {
+  reg.add<Celebrate>("Celebrate")
+      .field("_pref_Fx", &Celebrate::_pref_Fx)
+      .field("_pref_Sound", &Celebrate::_pref_Sound)
+      .field("_ui_Earned", &Celebrate::_ui_Earned)
+      .field("_count_time", &Celebrate::_count_time);
   reg.add<Cam_Fight>("Cam_Fight")
       .field("_margin", &Cam_Fight::_margin)
       .field("_ease", &Cam_Fight::_ease)
