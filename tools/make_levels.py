@@ -127,6 +127,7 @@ def room(index, theme, hints, kind=None):
         stations = []
     stations += theme.get("extras", {}).get(index, [])
     stations += effects.decorations(theme, index)
+    stations += props.dressing(kind, theme, index)
     return obj(f"Room {index}", [], [gate, hint, floor] + walls + stations, position=[x, 0, 0])
 
 
@@ -210,11 +211,26 @@ def model_station(theme):
         position=[MODEL[0], 0, MODEL[1]])
 
 
+def layout(theme):
+    """Where the construction room's stations stand; a mirrored room swaps east and west."""
+    m = -1 if theme.get("mirror") else 1
+    flip = lambda p: (m * p[0], p[1])  # noqa: E731
+    rocks = [flip(p) for p in ROCKS]
+    if m < 0:
+        rocks[0] = (4.2, -1.4)  # clear of the pad before the gate
+    return {"mines": [flip(p) for p in MINES], "rocks": rocks, "factory": flip(FACTORY),
+            "model": flip(MODEL), "pile": flip(REWARD_PILE), "mirror": m}
+
+
 def construction_stations(theme, path):
+    at = layout(theme)
     model = model_station(theme)
+    model["position"] = [at["model"][0], 0, at["model"][1]]
     model["components"][0].update(places.model_fields(path + "/Reward Pile"))
-    out = ([mine(i + 1, p) for i, p in enumerate(MINES)] + [rock(i + 1, p) for i, p in enumerate(ROCKS)] +
-           [factory(theme), model, places.reward_pile("Reward Pile", REWARD_PILE)])
+    fact = factory(theme)
+    fact["position"] = [at["factory"][0], 0, at["factory"][1]]
+    out = ([mine(i + 1, p) for i, p in enumerate(at["mines"])] + [rock(i + 1, p) for i, p in enumerate(at["rocks"])] +
+           [fact, model, places.reward_pile("Reward Pile", at["pile"])])
     if theme.get("drones"):
         out += drones.extra_stations(theme, path)
     return out
@@ -297,7 +313,7 @@ def level(theme):
                         {"type": "User_Next"}, {"type": "Bot"}] + places.HERO_USES,
                [obj("Arrow", [mesh("box", [1, 1, 0.3, 1], "Unlit/Color", False)], position=[0, 2.6, 0], scale=[0.2, 0.2, 0.2]),
                 outfits.hero_suit(theme)],
-               position=[-3, 0, -2], layer=10)
+               position=[-3 * layout(theme)["mirror"], 0, -2], layer=10)
     objects = [
         obj("GAME", [{"type": "GAME", "_cur_Fly": FLY, **outfits.hub_fields()["GAME"], **crane.GAME_FIELDS}]),
         hub(theme),
@@ -314,6 +330,7 @@ def level(theme):
         obj("Ground", [{"type": "NavSurface", "size": [length, 0.2, 12]}, {"type": "BoxCollider", "size": [length, 0.2, 12]}],
             position=[length / 2 - STEP / 2, -0.1, 0]),
         props.land(theme, length),
+        props.outside(theme, length),
         # Under the effects: a quiet tune and the sound of the place, both muted with SOUND.
         obj("Music", [{"type": "AudioSource", "clip": theme["music"], "loop": True, "volume": 0.26}]),
         obj("Ambience", [{"type": "AudioSource", "clip": theme["ambience"], "loop": True, "volume": 0.3}]),
@@ -342,9 +359,9 @@ HINTS = {
 }
 
 
-def construction_hints(title):
-    return [(title, (-3, 0, -2)), ("Mine the trash!", (-4.6, 0, -3.6)), ("Feed the factory", (0.9, 0, -4.4)),
-            ("Pick up the details", (2.35, 0, 0.9)), (title, (0, 0, 2.4))]
+def construction_hints(title, m=1):
+    return [(title, (-3 * m, 0, -2)), ("Mine the trash!", (-4.6 * m, 0, -3.6)), ("Feed the factory", (0.9 * m, 0, -4.4)),
+            ("Pick up the details", (2.35 * m, 0, 0.9)), (title, (0, 0, 2.4))]
 
 
 LEVELS = {
@@ -362,16 +379,19 @@ LEVELS = {
     "level2.json": {
         "title": "THE HARBOUR", "money": 0, "sky": [0.98, 0.78, 0.6, 1],
         "floor": [[0.85, 0.76, 0.55, 1], [0.8, 0.72, 0.52, 1]], "wall": [0.6, 0.72, 0.85, 1], "gate": [0.35, 0.6, 1, 1],
-        "land": [0.78, 0.7, 0.5, 1], "music": "music_harbour", "ambience": "ambience_harbour",
+        "land": [0.22, 0.5, 0.75, 1], "music": "music_harbour", "ambience": "ambience_harbour",
         "factory": [0.2, 0.75, 0.95, 1], "build": tower,
         "building": {"brick": [[0.95, 0.25, 0.25, 1], [0.97, 0.97, 0.95, 1]], "roof": [0.2, 0.3, 0.45, 1],
                      "trim": [1, 0.85, 0.2, 1], "door": [0.2, 0.55, 0.95, 1], "base": [0.5, 0.5, 0.55, 1],
                      "lamp": [1, 0.95, 0.5, 1]},
-        "rooms": ["construction", "printer", "fuel", "paint", "arena"], "group_spots": {1: (-3.6, 0, 0)},
+        # A harbour: the sea round the quays, the construction room the other way round, the
+        # fuel station before the printers.
+        "rooms": ["construction", "fuel", "printer", "paint", "arena"], "group_spots": {1: (4.0, 0, 0)},
+        "mirror": True, "factory_x": -2.5, "harbour": True,
         "leave_out": {"arena": ["Enemy 2"]},
-        "hints": [construction_hints("Build the lighthouse!"), HINTS["printer"], HINTS["fuel"], HINTS["paint"],
+        "hints": [construction_hints("Build the lighthouse!", -1), HINTS["fuel"], HINTS["printer"], HINTS["paint"],
                   HINTS["arena"]],
-        "extras": {2: [places.jewel("Jewel", (4.5, -3.5), 2), places.furniture("Chair", (-5.2, -4.2), -20)]},
+        "extras": {3: [places.jewel("Jewel", (4.5, -3.5), 2), places.furniture("Chair", (-5.2, -4.2), -20)]},
     },
 }
 
