@@ -12,7 +12,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from levelkit import *  # noqa: E402,F401,F403
-from levels import crane, drones, effects, outfits, paint, places, printer  # noqa: E402
+import make_sounds  # noqa: E402
+from levels import crane, drones, effects, outfits, paint, places, printer, props  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 
@@ -58,20 +59,26 @@ def canvas(theme):
                [button("TRY AGAIN", [1, 0.5, 0.35, 1], [800, 220], anchor_min=[0.5, 0.35], anchor_max=[0.5, 0.35]),
                 obj("Title", [rect(anchor_min=[0.5, 0.6], anchor_max=[0.5, 0.6], size_delta=[1300, 240]),
                               text("DEFEAT", 150, (1, 0.8, 0.7, 1))])])
-    win = obj("Vic", [rect(**STRETCH), image([0.05, 0.25, 0.1, 0.55], raycast=True)],
+    # Child 0 is the button, 1 the title (the hub takes them by index); the earnings label
+    # after them is counted up by Celebrate, and the fanfare sounds as the screen shows.
+    win = obj("Vic", [rect(**STRETCH), image([0.05, 0.25, 0.1, 0.55], raycast=True),
+                      {"type": "AudioSource", "clip": "fanfare", "volume": 0.7}],
               [button("NEXT LEVEL", [0.4, 0.9, 0.4, 1], [800, 220], anchor_min=[0.5, 0.35], anchor_max=[0.5, 0.35]),
                obj("Title", [rect(anchor_min=[0.5, 0.6], anchor_max=[0.5, 0.6], size_delta=[1300, 240]),
-                             text("VICTORY!", 150, (1, 0.95, 0.5, 1))])])
-    return obj("Canvas", [{"type": "Canvas"}, rect(**STRETCH)], [help_screen, game_screen, lose, win])
+                             text("VICTORY!", 150, (1, 0.95, 0.5, 1))]),
+               obj("Earned", [rect(anchor_min=[0.5, 0.49], anchor_max=[0.5, 0.49], size_delta=[1300, 160]),
+                              text("+0$", 110, (0.55, 1, 0.5, 1))])])
+    celebrate = {"type": "Celebrate", "_pref_Fx": {"template": "Fx_Puff"}, "_pref_Sound": {"template": "Sound_win"},
+                 "_ui_Earned": "Canvas/Vic/Earned"}
+    return obj("Canvas", [{"type": "Canvas"}, rect(**STRETCH), celebrate], [help_screen, game_screen, lose, win])
 
 
 def hub(theme):
-    sounds = ["Sound_click"] * 12
-    sounds[5], sounds[7], sounds[8], sounds[11] = "Sound_pop", "Sound_build", "Sound_coin", "Sound_pop"
+    sounds = [f"Sound_{name}" for name in make_sounds.SLOTS]
     return obj("PROTO", [{"type": "PROTO",
                           "_cur_Soft": SOFT, "_cur_Para": PARA, "_cur_Acc": ACC, "_cur_Break": BREAK, "_cur_On": ON,
                           "_cur_Zig_Zag": ZIG,
-                          "_pref_Audio": ["crane", "pop", "build", "click", "engine", "fuel"],
+                          "_pref_Audio": list(make_sounds.CLIPS),
                           "_ui_Canvas": "Canvas",
                           "_pref_Sound": [{"template": s} for s in sounds],
                           "_pref_ui_Sms": {"template": "Banner"},
@@ -125,6 +132,7 @@ def room(index, theme, hints, kind=None):
         stations = []
     stations += theme.get("extras", {}).get(index, [])
     stations += effects.decorations(theme, index)
+    stations += props.dressing(kind, theme, index)
     return obj(f"Room {index}", [], [gate, hint, floor] + walls + stations, position=[x, 0, 0])
 
 
@@ -188,8 +196,11 @@ def factory(theme):
     counter = obj("Counter", [{"type": "TextMesh", "text": "", "size": 0.45, "bold": True, "color": [1, 1, 1, 1]}],
                   position=[0, 2.6, -1.05], rotation=[40, 0, 0])
     output = part("Output", "box", [1, 0.9, 0.35, 1], (-0.15, 0.02, 4.95), (1.8, 0.04, 1.3))
+    # The housing is solid and cut out of the navigation mesh; the belt and the pile stay open.
+    solid = {"center": [0, 0.9, 0], "size": [2, 1.8, 2]}
+    body = obj("Body", [dict({"type": "BoxCollider"}, **solid), dict({"type": "NavObstacle"}, **solid)], [machine])
     return obj("Factory", [{"type": "Fact", "_pref_Detail_Ava": {"template": "Detail_Ava"}, "_cor_Trash_In": BOUNCE}],
-               [obj("Body", [], [machine]), use_ring(1.8, [1, 0.5, 0.2, 0.3]), output, counter, pallet],
+               [body, use_ring(1.8, [1, 0.5, 0.2, 0.3]), output, counter, pallet],
                position=[FACTORY[0], 0, FACTORY[1]])
 
 
@@ -205,11 +216,26 @@ def model_station(theme):
         position=[MODEL[0], 0, MODEL[1]])
 
 
+def layout(theme):
+    """Where the construction room's stations stand; a mirrored room swaps east and west."""
+    m = -1 if theme.get("mirror") else 1
+    flip = lambda p: (m * p[0], p[1])  # noqa: E731
+    rocks = [flip(p) for p in ROCKS]
+    if m < 0:
+        rocks[0] = (4.2, -1.4)  # clear of the pad before the gate
+    return {"mines": [flip(p) for p in MINES], "rocks": rocks, "factory": flip(FACTORY),
+            "model": flip(MODEL), "pile": flip(REWARD_PILE), "mirror": m}
+
+
 def construction_stations(theme, path):
+    at = layout(theme)
     model = model_station(theme)
+    model["position"] = [at["model"][0], 0, at["model"][1]]
     model["components"][0].update(places.model_fields(path + "/Reward Pile"))
-    out = ([mine(i + 1, p) for i, p in enumerate(MINES)] + [rock(i + 1, p) for i, p in enumerate(ROCKS)] +
-           [factory(theme), model, places.reward_pile("Reward Pile", REWARD_PILE)])
+    fact = factory(theme)
+    fact["position"] = [at["factory"][0], 0, at["factory"][1]]
+    out = ([mine(i + 1, p) for i, p in enumerate(at["mines"])] + [rock(i + 1, p) for i, p in enumerate(at["rocks"])] +
+           [fact, model, places.reward_pile("Reward Pile", at["pile"])])
     if theme.get("drones"):
         out += drones.extra_stations(theme, path)
     return out
@@ -224,15 +250,17 @@ def piece(name, shape, color, position, scale, rotation=(0, 0, 0)):
 
 def house(theme):
     """A small brick house of 23 pieces, listed top first: the factory makes the last child first,
-    so the foundation comes out of it first."""
+    so the foundation comes out of it first, then each course of bricks (the door with the
+    lowest), the pillars, the roof and the chimney."""
     b = theme["building"]
     pieces = [piece("Chimney", "cylinder", b["trim"], (0.6, 2.55, 0.2), (0.3, 0.3, 0.3))]
     pieces += [piece(f"Roof {s}", "box", b["roof"], (0, 2.15, 0.42 * s), (2.8, 0.12, 1.05), (35 * s, 0, 0))
                for s in (-1, 1)]
-    pieces.append(piece("Door", "box", b["door"], (-0.6, 0.45, -0.75), (0.6, 0.48, 0.12)))
     pieces += [piece(f"Pillar {i}", "cylinder", b["trim"], (x, 0.95, z), (0.24, 0.75, 0.24))
                for i, (x, z) in enumerate([(-1.2, -0.75), (1.2, -0.75), (-1.2, 0.75), (1.2, 0.75)])]
     for row in (2, 1, 0):
+        if row == 0:
+            pieces.append(piece("Door", "box", b["door"], (-0.6, 0.45, -0.75), (0.6, 0.48, 0.12)))
         y = 0.45 + 0.5 * row
         color = b["brick"][row % 2]
         pieces += [piece(f"Brick {row} front {i}", "box", color, (x, y, -0.75), (1.15, 0.48, 0.2))
@@ -276,6 +304,9 @@ def level(theme):
             groups[i + 1]["children"] = crane.building(theme)
         if k == "paint":
             groups[0]["children"] = paint.construction(theme)
+    # Finished buildings travel on with the construction area, so each group has its own spot.
+    for i, spot in theme.get("group_spots", {}).items():
+        groups[i]["position"] = list(spot)
     construction = obj("Construction", [], groups, position=[0, 0, 5])
     length = STEP * len(rooms)
     hero = obj("Hero", [{"type": "Unit", "_magnit_radius": 2.5, "_stack_max": 5, "_max_hp": 100, "_all_hp": 100,
@@ -287,7 +318,7 @@ def level(theme):
                         {"type": "User_Next"}, {"type": "Bot"}] + places.HERO_USES,
                [obj("Arrow", [mesh("box", [1, 1, 0.3, 1], "Unlit/Color", False)], position=[0, 2.6, 0], scale=[0.2, 0.2, 0.2]),
                 outfits.hero_suit(theme)],
-               position=[-3, 0, -2], layer=10)
+               position=[-3 * layout(theme)["mirror"], 0, -2], layer=10)
     objects = [
         obj("GAME", [{"type": "GAME", "_cur_Fly": FLY, **outfits.hub_fields()["GAME"], **crane.GAME_FIELDS}]),
         hub(theme),
@@ -296,12 +327,18 @@ def level(theme):
         obj("JOY", [{"type": "JOY", "_show": True, "m_Raycaster": "Canvas"}]),
         obj("CameraRig", [], [obj("Follow", [], [
             obj("Main Camera", [{"type": "Camera", "main": True, "field_of_view": 50, "clear_color": theme["sky"]},
-                                {"type": "OutlineEffect"}, {"type": "AudioSource", "clip": "whoosh", "play_on_awake": False}],
+                                {"type": "OutlineEffect"}, {"type": "AudioSource", "clip": "whoosh", "play_on_awake": False},
+                                {"type": "Cam_Fight"}],
                 position=[0, 12, -9.5], rotation=[52, 0, 0])])]),
         obj("Sun", [{"type": "Light", "kind": "directional", "color": [1, 0.96, 0.9, 1], "intensity": 1.1, "shadows": True}],
             rotation=[50, -30, 0]),
         obj("Ground", [{"type": "NavSurface", "size": [length, 0.2, 12]}, {"type": "BoxCollider", "size": [length, 0.2, 12]}],
             position=[length / 2 - STEP / 2, -0.1, 0]),
+        props.land(theme, length),
+        props.outside(theme, length),
+        # Under the effects: a quiet tune and the sound of the place, both muted with SOUND.
+        obj("Music", [{"type": "AudioSource", "clip": theme["music"], "loop": True, "volume": 0.26}]),
+        obj("Ambience", [{"type": "AudioSource", "clip": theme["ambience"], "loop": True, "volume": 0.3}]),
         obj("LEVEL", [{"type": "LEVEL"}], [construction] + rooms),
         hero,
     ]
@@ -327,34 +364,39 @@ HINTS = {
 }
 
 
-def construction_hints(title):
-    return [(title, (-3, 0, -2)), ("Mine the trash!", (-4.6, 0, -3.6)), ("Feed the factory", (0.9, 0, -4.4)),
-            ("Pick up the details", (2.35, 0, 0.9)), (title, (0, 0, 2.4))]
+def construction_hints(title, m=1):
+    return [(title, (-3 * m, 0, -2)), ("Mine the trash!", (-4.6 * m, 0, -3.6)), ("Feed the factory", (0.9 * m, 0, -4.4)),
+            ("Pick up the details", (2.35 * m, 0, 0.9)), (title, (0, 0, 2.4))]
 
 
 LEVELS = {
     "level1.json": {
         "title": "BUILD THE TOWN", "money": 0, "sky": [0.55, 0.8, 0.96, 1],
         "floor": [[0.55, 0.78, 0.45, 1], [0.5, 0.74, 0.42, 1]], "wall": [0.93, 0.88, 0.8, 1], "gate": [1, 0.45, 0.35, 1],
+        "land": [0.4, 0.62, 0.34, 1], "music": "music_town", "ambience": "ambience_town",
         "factory": [1, 0.45, 0.3, 1], "build": house, "drones": True,
         "building": {"brick": [[0.9, 0.35, 0.25, 1], [1, 0.55, 0.3, 1]], "roof": [0.25, 0.45, 0.95, 1],
                      "trim": [0.97, 0.95, 0.9, 1], "door": [0.55, 0.3, 0.15, 1], "base": [0.6, 0.6, 0.62, 1]},
-        "rooms": ["construction", "printer", "crane", "arena"],
+        "rooms": ["construction", "printer", "crane", "arena"], "group_spots": {3: (-3.4, 0, 0)},
         "hints": [construction_hints("Build the house!"), HINTS["printer"], HINTS["crane"], HINTS["arena"]],
         "extras": {2: [places.jewel("Jewel", (4.5, -3.5)), places.furniture("Sofa", (-5.2, -4.2), 30)]},
     },
     "level2.json": {
         "title": "THE HARBOUR", "money": 0, "sky": [0.98, 0.78, 0.6, 1],
         "floor": [[0.85, 0.76, 0.55, 1], [0.8, 0.72, 0.52, 1]], "wall": [0.6, 0.72, 0.85, 1], "gate": [0.35, 0.6, 1, 1],
+        "land": [0.22, 0.5, 0.75, 1], "music": "music_harbour", "ambience": "ambience_harbour",
         "factory": [0.2, 0.75, 0.95, 1], "build": tower,
         "building": {"brick": [[0.95, 0.25, 0.25, 1], [0.97, 0.97, 0.95, 1]], "roof": [0.2, 0.3, 0.45, 1],
                      "trim": [1, 0.85, 0.2, 1], "door": [0.2, 0.55, 0.95, 1], "base": [0.5, 0.5, 0.55, 1],
                      "lamp": [1, 0.95, 0.5, 1]},
-        "rooms": ["construction", "printer", "fuel", "paint", "arena"],
+        # A harbour: the sea round the quays, the construction room the other way round, the
+        # fuel station before the printers.
+        "rooms": ["construction", "fuel", "printer", "paint", "arena"], "group_spots": {1: (4.0, 0, 0)},
+        "mirror": True, "factory_x": -2.5, "harbour": True,
         "leave_out": {"arena": ["Enemy 2"]},
-        "hints": [construction_hints("Build the lighthouse!"), HINTS["printer"], HINTS["fuel"], HINTS["paint"],
+        "hints": [construction_hints("Build the lighthouse!", -1), HINTS["fuel"], HINTS["printer"], HINTS["paint"],
                   HINTS["arena"]],
-        "extras": {2: [places.jewel("Jewel", (4.5, -3.5), 2), places.furniture("Chair", (-5.2, -4.2), -20)]},
+        "extras": {3: [places.jewel("Jewel", (4.5, -3.5), 2), places.furniture("Chair", (-5.2, -4.2), -20)]},
     },
 }
 

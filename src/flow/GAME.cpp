@@ -4,6 +4,7 @@
 #include "characters/Unit.h"
 #include "economy/TopProgress.h"
 #include "flow/ALL.h"
+#include "flow/Celebrate.h"
 #include "flow/Help.h"
 #include "flow/LEVEL.h"
 #include "flow/Next.h"
@@ -130,18 +131,28 @@ eng::Routine GAME::ie_Game() {
       int n = ALL::_->_n_level;
       ALL::_->fn_Analitic("L" + std::to_string(n) + "c" + std::to_string(i_Room) + ":", n);
     }
+    if (PROTO::_ && PROTO::_->_ui_Canvas)
+      if (Celebrate* c = PROTO::_->_ui_Canvas->find<Celebrate>()) c->fn_Room_Done(i_Room);
     if (LEVEL::_ && LEVEL::_->_txt_ui_Detail) LEVEL::_->_txt_ui_Detail->text.clear();
     if (TopProgress::_) TopProgress::_->object().set_active(false);
     set_input_speed(0);
 
     GameObject* area = root->child(0);
+    // The flight frames the building this room just finished: its detail group has a spot of its
+    // own in the construction area. A room without pieces frames the area itself.
+    GameObject* built = area ? area->child(static_cast<std::size_t>(i_Room)) : nullptr;
+    if (built && built->child_count() == 0) built = nullptr;
     {
       GameObject* f = follow_point();
       glm::vec3 o = f ? f->transform.position() : glm::vec3(0);
       for (float t = skip ? 1.0f : 0.0f; t < 1;) {
         t += world().time.dt;
         f = follow_point();
-        if (f && area) f->transform.set_position(o + (area->transform.position() - glm::vec3(0, 0, 5) - o) * soft(t));
+        if (f && area) {
+          glm::vec3 seen = area->transform.position();
+          if (built) seen.x = built->transform.position().x;
+          f->transform.set_position(o + (seen - glm::vec3(0, 0, 5) - o) * soft(t));
+        }
         co_await eng::next_frame();
       }
     }
@@ -149,12 +160,14 @@ eng::Routine GAME::ie_Game() {
     {
       GameObject* f = follow_point();
       glm::vec3 o = f ? f->transform.position() : glm::vec3(0);
+      // The area keeps its place relative to the camera: the framed building stays in view.
+      glm::vec3 held = area ? area->transform.position() - o : glm::vec3(0, 0, 5);
       for (float t = skip ? 1.0f : 0.0f; t < 1;) {
         t += 0.5f * world().time.dt;
         f = follow_point();
         if (f) {
           f->transform.set_position(o + glm::vec3(static_cast<float>(_x_steep), 0, 0) * glm::clamp(t, 0.0f, 1.0f));
-          if (area) area->transform.set_position(f->transform.position() + glm::vec3(0, 0, 5));
+          if (area) area->transform.set_position(f->transform.position() + held);
         }
         co_await eng::next_frame();
       }
@@ -183,6 +196,7 @@ eng::Routine GAME::ie_Game() {
     GameObject* area = root ? root->child(0) : nullptr;
     GameObject* f = follow_point();
     glm::vec3 o = f ? f->transform.position() : glm::vec3(0);
+    glm::vec3 held = area ? area->transform.position() - o : glm::vec3(0, 0, 5);
     float t = 0;
     do {
       t += world().time.dt;
@@ -192,7 +206,7 @@ eng::Routine GAME::ie_Game() {
       if (f) {
         f->transform.set_position(o + glm::vec3(100, 40 * h, 0) * k);
         if (area) {
-          area->transform.set_position(f->transform.position() + glm::vec3(0, 0, 5));
+          area->transform.set_position(f->transform.position() + held);
           glm::quat tilt = glm::angleAxis(glm::radians(15 * h), glm::vec3(0, 0, 1));
           area->transform.set_rotation(glm::normalize(glm::lerp(glm::quat(1, 0, 0, 0), tilt, k)));
         }

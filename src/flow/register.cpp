@@ -2,6 +2,8 @@
 
 #include "flow/ALL.h"
 #include "flow/AnalyticsManager.h"
+#include "flow/Cam_Fight.h"
+#include "flow/Celebrate.h"
 #include "flow/GAME.h"
 #include "flow/Help.h"
 #include "flow/HideOnTap.h"
@@ -14,6 +16,16 @@
 namespace game {
 
 void register_flow(eng::Registry& reg) {
+  reg.add<Celebrate>("Celebrate")
+      .field("_pref_Fx", &Celebrate::_pref_Fx)
+      .field("_pref_Sound", &Celebrate::_pref_Sound)
+      .field("_ui_Earned", &Celebrate::_ui_Earned)
+      .field("_count_time", &Celebrate::_count_time);
+  reg.add<Cam_Fight>("Cam_Fight")
+      .field("_margin", &Cam_Fight::_margin)
+      .field("_ease", &Cam_Fight::_ease)
+      .field("_max_back", &Cam_Fight::_max_back)
+      .field("_max_slide", &Cam_Fight::_max_slide);
   reg.add<ALL>("ALL")
       .field("_n_level", &ALL::_n_level)
       .field("_game_mode", &ALL::_game_mode)

@@ -7,6 +7,7 @@
 #include "effects/register_effects.h"
 #include "flow/register.h"
 #include "game/check.h"
+#include "game/check_layout.h"
 #include "production/register.h"
 #include "production/register_places.h"
 #include "production/register_stations.h"
@@ -34,6 +35,7 @@ void register_types(eng::Registry& reg) {
   register_vehicles(reg);
   register_effects(reg);
   register_checks(reg);  // last: some rules cover every kind with a given field
+  register_layout_checks(reg);
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "flow/PROTO.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/Renderers.h"
 #include "platform/ui/Widgets.h"
 #include "production/Fact.h"
@@ -36,6 +37,38 @@ void set_label(const std::string& s) {
 void built_colliders(Stack_Detail& d) {
   d.fn_On_Collider_S(true);
   if (auto* c = d.object().find<eng::Collider>()) c->set_enabled(false);
+}
+
+struct Bounds {
+  glm::vec3 lo{1e9f}, hi{-1e9f};
+};
+
+// What a piece looks like from outside: the box round its renderers, in world space.
+Bounds bounds_of(const GameObject& piece) {
+  Bounds b;
+  auto walk = [&](auto& self, const GameObject& o) -> void {
+    if (auto* r = o.find<eng::MeshRenderer>()) {
+      auto m = eng::make_primitive(r->mesh());
+      glm::vec3 lo = m ? m->min : glm::vec3(-0.5f), hi = m ? m->max : glm::vec3(0.5f);
+      for (int i = 0; i < 8; ++i) {
+        glm::vec3 c((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+        glm::vec3 w = glm::vec3(o.transform.world_matrix() * glm::vec4(c, 1));
+        b.lo = glm::min(b.lo, w);
+        b.hi = glm::max(b.hi, w);
+      }
+    }
+    for (const GameObject* ch : o.children()) self(self, *ch);
+  };
+  walk(walk, piece);
+  return b;
+}
+
+// `low` is beneath `high`: seen from above they overlap, and `low` ends where `high` begins.
+bool beneath(const Bounds& low, const Bounds& high) {
+  constexpr float kOverlap = 0.05f, kSlack = 0.05f;
+  bool over = low.lo.x + kOverlap < high.hi.x && high.lo.x + kOverlap < low.hi.x && low.lo.z + kOverlap < high.hi.z &&
+              high.lo.z + kOverlap < low.hi.z;
+  return over && low.hi.y <= high.lo.y + kSlack;
 }
 
 }  // namespace
@@ -74,6 +107,14 @@ void Model::start() {
     complain(*this, "Model", "its room " + room->name + " has no active Fact: the building stays as it is");
     return;
   }
+  // A building rises from the ground whatever order its details come back in: each piece
+  // waits for the pieces it stands on.
+  std::vector<Bounds> bounds;
+  for (std::size_t i = group->child_count(); i-- > 0;) bounds.push_back(bounds_of(*group->child(i)));
+  beneath_.assign(bounds.size(), {});
+  for (std::size_t a = 0; a < bounds.size(); ++a)
+    for (std::size_t b = 0; b < bounds.size(); ++b)
+      if (a != b && beneath(bounds[b], bounds[a])) beneath_[a].push_back(b);
   for (std::size_t i = group->child_count(); i-- > 0;) {
     GameObject* piece = group->child(i);
     Stack_Detail* d = Stack_Detail::fn_Take_Out(*piece);
@@ -123,13 +164,51 @@ eng::Routine Model::ie_Model_In(eng::Ref<Unit> _Unit, eng::Ref<Stack_Detail> _St
         PROTO::_->fn_Sound(5, u);
       }
     }
-    d.object().set_parent(_Room_Detail.get(), true);
     GameObject* look = d.object().child(0);
     if (look && look->name == kDetail_Ava) {
       for (GameObject* c : d.object().children()) c->set_active(true);
       world().destroy(look);
     }
+    if (!footed(d)) {
+      // Set down on the plate, stacked, until the pieces beneath it are in.
+      d.object().set_parent(&object(), true);
+      eng::Transform& t = d.object().transform;
+      t.set_local_position({0, 0.15f + 0.35f * static_cast<float>(waiting_.size()), 0});
+      t.set_local_scale(glm::vec3(0.5f));
+      waiting_.push_back(_Stack_Detail);
+      co_return;
+    }
   }
+  co_await ie_Fly_In(_Stack_Detail);
+  while (eng::Ref<Stack_Detail> next = next_footed()) co_await ie_Fly_In(next);
+}
+
+bool Model::footed(const Stack_Detail& d) const {
+  GameObject* group = _Room_Detail.get();
+  for (std::size_t i = 0; i < own_.size(); ++i) {
+    if (own_[i].get() != &d) continue;
+    for (std::size_t b : beneath_[i]) {
+      Stack_Detail* low = own_[b].get();
+      if (low && low->object().parent() != group) return false;
+    }
+  }
+  return true;
+}
+
+eng::Ref<Stack_Detail> Model::next_footed() {
+  std::erase_if(waiting_, [](const eng::Ref<Stack_Detail>& d) { return !d; });
+  for (std::size_t i = 0; i < waiting_.size(); ++i)
+    if (footed(*waiting_[i])) {
+      eng::Ref<Stack_Detail> d = waiting_[i];
+      waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(i));
+      return d;
+    }
+  return nullptr;
+}
+
+eng::Routine Model::ie_Fly_In(eng::Ref<Stack_Detail> _Stack_Detail) {
+  if (!_Stack_Detail || !_Room_Detail) co_return;
+  _Stack_Detail->object().set_parent(_Room_Detail.get(), true);
 
   glm::vec3 p0;
   glm::quat q0;
@@ -185,10 +264,15 @@ void Model::fn_Over() {
   Fact* fact = _Fact.get();
   GameObject* group = _Room_Detail.get();
   if (!fact || !group) return;
+  std::vector<Stack_Detail*> put;
   for (auto& e : fact->_stack_Detail_S) {
     Stack* s = e.get();
-    Stack_Detail* d = s ? s->object().find<Stack_Detail>() : nullptr;
-    if (!d) continue;
+    if (Stack_Detail* d = s ? s->object().find<Stack_Detail>() : nullptr) put.push_back(d);
+  }
+  for (auto& w : waiting_)
+    if (w) put.push_back(w.get());
+  waiting_.clear();
+  for (Stack_Detail* d : put) {
     eng::Transform& t = d->object().transform;
     d->object().set_parent(group, true);
     t.set_local_position(d->_v_Start);

@@ -45,10 +45,17 @@ class Model : public eng::Behaviour {
   bool owns(const Stack_Detail& _detail) const;
   // Pieces placed back: the children of the detail group, 0 without one.
   int placed_count() const;
+  // Details brought before a piece beneath them: they wait on the model's plate.
+  int waiting_count() const { return static_cast<int>(waiting_.size()); }
 
  private:
   void write_stage_label();
+  eng::Routine ie_Fly_In(eng::Ref<Stack_Detail> d);
+  bool footed(const Stack_Detail& d) const;  // every piece beneath it is in the group
+  eng::Ref<Stack_Detail> next_footed();      // a waiting detail whose turn has come
   std::vector<eng::Ref<Stack_Detail>> own_;
+  std::vector<std::vector<std::size_t>> beneath_;  // by own_ index: the pieces it stands on
+  std::vector<eng::Ref<Stack_Detail>> waiting_;
 };
 
 }  // namespace game

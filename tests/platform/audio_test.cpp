@@ -1,5 +1,7 @@
 // Sound: the mixer on memory buffers, clips from WAV files, the Audio service with SDL's dummy
 // driver (and with no device) and AudioSource in scene files.
+#include "platform/audio/Audio.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "support/Harness.h"
 
@@ -17,7 +18,8 @@ using eng::Audio;
 using eng::Clip;
 using eng::Voice;
 
-std::shared_ptr<Clip> stereo_clip(const std::string& name, std::vector<std::int16_t> left, std::vector<std::int16_t> right) {
+std::shared_ptr<Clip> stereo_clip(const std::string& name, std::vector<std::int16_t> left,
+                                  std::vector<std::int16_t> right) {
   std::vector<std::int16_t> s;
   for (std::size_t i = 0; i < left.size(); ++i) {
     s.push_back(left[i]);
@@ -26,7 +28,9 @@ std::shared_ptr<Clip> stereo_clip(const std::string& name, std::vector<std::int1
   return std::make_shared<Clip>(name, std::move(s));
 }
 
-std::shared_ptr<Clip> mono_clip(const std::string& name, const std::vector<std::int16_t>& v) { return stereo_clip(name, v, v); }
+std::shared_ptr<Clip> mono_clip(const std::string& name, const std::vector<std::int16_t>& v) {
+  return stereo_clip(name, v, v);
+}
 
 std::vector<std::int16_t> square(std::size_t frames, std::int16_t amp, std::size_t half_period = 4) {
   std::vector<std::int16_t> v(frames);
@@ -74,9 +78,11 @@ TEST(AudioMixer, SumsScalesAndSaturates) {
     float volume, master;
     std::vector<std::int16_t> expect;
   } cases[] = {
-      {"square plus silence at half volume", square(n, 8000), std::vector<std::int16_t>(n, 0), 0.5f, 1.0f, square(n, 4000)},
+      {"square plus silence at half volume", square(n, 8000), std::vector<std::int16_t>(n, 0), 0.5f, 1.0f,
+       square(n, 4000)},
       {"master volume scales the sum", square(n, 8000), square(n, 8000), 1.0f, 0.25f, square(n, 4000)},
-      {"loud sums saturate instead of wrapping", square(n, 30000), square(n, 30000), 1.0f, 1.0f, [&] {
+      {"loud sums saturate instead of wrapping", square(n, 30000), square(n, 30000), 1.0f, 1.0f,
+       [&] {
          auto v = square(n, 32767);
          for (auto& s : v) s = s < 0 ? -32768 : 32767;
          return v;
@@ -286,4 +292,39 @@ TEST(AudioService, BrokenClipNamesAreReportedWithFileAndObject) {
   test::Harness bad(R"({"objects": [{"name": "S", "components": [{"type": "AudioSource", "volume": "loud"}]}]})");
   EXPECT_FALSE(bad.ok);
   EXPECT_NE(bad.log().find("volume"), std::string::npos) << bad.log();
+}
+
+TEST(AudioService, LoopsPlayOnUntilStoppedAndAreNeverTheVoiceDropped) {
+  Standalone s;
+  Audio audio(s.world, "none");
+  auto music = mono_clip("music", square(64, 1000));
+  std::uint64_t id = audio.play_loop(music, 1);
+  ASSERT_NE(id, 0u);
+  std::vector<std::int16_t> out(2 * 150);
+  audio.render(out);
+  EXPECT_EQ(left_of(out), square(150, 1000)) << "the loop starts over at its end";
+
+  for (std::size_t i = 0; i < Audio::kMaxVoices + 3; ++i)
+    audio.play(mono_clip("fx" + std::to_string(i), square(1000, 10)));
+  auto names = audio.sounding();
+  EXPECT_EQ(names.size(), Audio::kMaxVoices);
+  EXPECT_EQ(names.front(), "music") << "the oldest one-shot made room, not the loop";
+
+  audio.stop(id);
+  audio.stop_all();
+  audio.render(out);
+  EXPECT_EQ(out, std::vector<std::int16_t>(out.size(), 0));
+}
+
+TEST(AudioMixer, TheDevicesLimiterBendsLoudSumsBelowItsCeiling) {
+  std::vector<Voice> v{{mono_clip("a", square(64, 30000)), 0, 1, 1}, {mono_clip("b", square(64, 30000)), 0, 1, 1}};
+  std::vector<std::int16_t> out(2 * 64);
+  mix(v, 1, false, out, true);
+  int peak = 0;
+  for (auto s : out) peak = std::max(peak, std::abs(int(s)));
+  EXPECT_LE(peak, std::lround(eng::kCeiling * 32767));
+  EXPECT_GT(peak, eng::kKnee * 32767);
+  std::vector<Voice> quiet{{mono_clip("q", square(64, 9000)), 0, 1, 1}};
+  mix(quiet, 1, false, out, true);
+  EXPECT_EQ(left_of(out), square(64, 9000)) << "below the knee the mix is untouched";
 }

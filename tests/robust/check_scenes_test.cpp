@@ -57,12 +57,20 @@ TEST(CheckScenes, EachBrokenFixtureGivesItsFaultsOneLineEach) {
         "LEVEL/Room 2/Printer: Printer_X._timer: is 0.0, needs a number above 0",
         "LEVEL/Room 2/Printer: Printer_X._pref_Dollar: is unset, needs a reference",
         "LEVEL/Room 2/Printer: Printer_X._pref_Many: is unset, needs a reference",
+        "LEVEL/Room 2/Printer: Printer_X: has no solid collider on itself or below",
+        "LEVEL/Room 2/Printer: Printer_X: has no NavObstacle closed to all on itself or below",
         "LEVEL/Room 2/Rock: Mine_X._n_size: is 3, needs 0 to 2",
         "LEVEL/Room 2/Spinner: fx_Trn_Loop._speed: is 0.0, needs a number above 0"}},
       {"broken_paint.json",
        {"LEVEL/Construction/Holder/Podium/Top/Look: Draw.MeshRenderer.materials[1].texture: \"icon_coin.png\" has "
         "4096 pixels, needs at least 25000",
         "LEVEL/Room 1/Draw: Draw._tx_64: names \"no_brush.png\", and there is no textures/no_brush.png"}},
+      {"broken_layout.json",
+       {"LEVEL/Construction/Group 2: LEVEL.bounds: overlaps the detail group LEVEL/Construction/Group 1",
+        "LEVEL/Room 1/Factory: Fact: has no solid collider on itself or below",
+        "LEVEL/Room 1/Factory: Fact: has no NavObstacle closed to all on itself or below",
+        "LEVEL/Room 1/Printer 1/Body: Printer_X.footprint: the navigation mesh is walkable inside the solid box",
+        "Stray: Unit: stands at (0.00, 9.00), more than 0.5 m from the navigation mesh"}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.file);

@@ -131,7 +131,12 @@ def model():
     mast = obj("Mast", [], [part("Core", "box", YELLOW, (0, JIB_Y / 2, 0), (0.7, JIB_Y, 0.7))] +
                [part(f"Brace {k}", "box", DARK, (0, 0.8 + 0.9 * k, 0), (0.78, 0.08, 0.78)) for k in range(7)])
     base = part("Base", "box", [0.62, 0.6, 0.58, 1], (0, 0.2, 0), (1.6, 0.4, 1.6))
-    return obj("Body", [], [top, mast, base])
+    # The mast is solid; the low plinth is not, so the hero can step close enough to climb in.
+    # The solid box is narrower than the mast: the mesh keeps agents half a metre (plus a cell's
+    # rounding) from it, and the use reaches only 1 m from the mast's middle.
+    solid = {"center": [0, JIB_Y / 2, 0], "size": [0.4, JIB_Y, 0.4]}
+    return obj("Body", [dict({"type": "BoxCollider"}, **solid), dict({"type": "NavObstacle"}, **solid)],
+               [top, mast, base])
 
 
 def crane(theme):

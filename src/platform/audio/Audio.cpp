@@ -32,9 +32,7 @@ float sane(float v, float lo, float hi, float fallback) { return std::isfinite(v
 
 }  // namespace
 
-std::string Audio::driver_for(bool headless) {
-  return headless && !std::getenv("SDL_AUDIODRIVER") ? "dummy" : "";
-}
+std::string Audio::driver_for(bool headless) { return headless && !std::getenv("SDL_AUDIODRIVER") ? "dummy" : ""; }
 
 Audio::Audio(World& world, const std::string& driver) : world_(world) {
   voices_.reserve(kMaxVoices);
@@ -74,12 +72,13 @@ Audio::~Audio() {
 void Audio::callback(void* self, std::uint8_t* stream, int len) {
   auto* a = static_cast<Audio*>(self);
   // SDL holds the device lock around this call.
-  mix(a->voices_, a->volume_, a->muted_, {reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(len) / 2});
+  mix(a->voices_, a->volume_, a->muted_, {reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(len) / 2},
+      true);
 }
 
 void Audio::render(std::span<std::int16_t> out) {
   Lock lock(device_);
-  mix(voices_, volume_, muted_, out);
+  mix(voices_, volume_, muted_, out, true);
 }
 
 std::shared_ptr<Clip> Audio::clip(const std::string& name, const std::string& where) {
@@ -109,11 +108,37 @@ void Audio::play(const std::shared_ptr<Clip>& c, float volume, float pitch) {
   ++plays_;
   recent_.push_back(c->name());
   if (recent_.size() > kRecentPlays) recent_.pop_front();
-  Voice v{c, 0, sane(volume, 0, kMaxVolume, 0), sane(pitch, kMinPitch, kMaxPitch, 1)};
+  add(Voice{c, 0, sane(volume, 0, kMaxVolume, 0), sane(pitch, kMinPitch, kMaxPitch, 1)});
+}
+
+void Audio::add(Voice v) {
   Lock lock(device_);
   prune();
-  if (voices_.size() >= kMaxVoices) voices_.erase(voices_.begin());
+  if (voices_.size() >= kMaxVoices) {
+    auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& x) { return !x.loop; });
+    if (oldest == voices_.end()) return;
+    voices_.erase(oldest);
+  }
   voices_.push_back(std::move(v));
+}
+
+std::uint64_t Audio::play_loop(const std::shared_ptr<Clip>& c, float volume) {
+  if (!c || c->frames() == 0) return 0;
+  ++plays_;
+  recent_.push_back(c->name());
+  if (recent_.size() > kRecentPlays) recent_.pop_front();
+  Voice v{c, 0, sane(volume, 0, kMaxVolume, 0), 1};
+  v.loop = true;
+  v.id = next_id_++;
+  std::uint64_t id = v.id;
+  add(std::move(v));
+  return id;
+}
+
+void Audio::stop(std::uint64_t handle) {
+  if (!handle) return;
+  Lock lock(device_);
+  std::erase_if(voices_, [&](const Voice& v) { return v.id == handle; });
 }
 
 void Audio::play(const std::string& clip_name, float volume, float pitch) { play(clip(clip_name), volume, pitch); }

@@ -45,6 +45,10 @@ class Audio : public Module {
 
   void play(const std::shared_ptr<Clip>& clip, float volume = 1, float pitch = 1);
   void play(const std::string& clip_name, float volume = 1, float pitch = 1);
+  // A voice that starts over at its end until stopped by the returned handle (0: nothing
+  // plays). Loops are never the voice dropped to make room for a new play.
+  std::uint64_t play_loop(const std::shared_ptr<Clip>& clip, float volume = 1);
+  void stop(std::uint64_t handle);
   void stop_all();
 
   float volume() const { return volume_; }
@@ -69,15 +73,17 @@ class Audio : public Module {
   class Lock;
   static void callback(void* self, std::uint8_t* stream, int len);
   void prune();  // drops finished voices; only here, so clips are never freed in the callback
+  void add(Voice v);
 
   World& world_;
   bool sdl_ = false;
-  std::uint32_t device_ = 0;  // SDL's device id; 0 for none
+  std::uint32_t device_ = 0;   // SDL's device id; 0 for none
   std::vector<Voice> voices_;  // guarded by the device lock
   float volume_ = 1;
   bool muted_ = false;
   bool paused_ = false;
   long plays_ = 0;
+  std::uint64_t next_id_ = 1;
   std::deque<std::string> recent_;
   std::unordered_map<std::string, std::shared_ptr<Clip>> clips_;  // null for names that failed
 };

@@ -7,7 +7,8 @@ namespace eng {
 
 Audio* AudioSource::service() {
   Audio* audio = world().audio;
-  if (!audio && !warned_) world().log.line("audio: " + object().path() + ": AudioSource: no audio service in this world");
+  if (!audio && !warned_)
+    world().log.line("audio: " + object().path() + ": AudioSource: no audio service in this world");
   warned_ = warned_ || !audio;
   return audio;
 }
@@ -37,8 +38,20 @@ void AudioSource::on_enable() {
   if (play_on_awake && !clip.empty()) play();
 }
 
+void AudioSource::on_disable() {
+  if (looping_ && world().audio) world().audio->stop(looping_);
+  looping_ = 0;
+}
+
 void AudioSource::play() {
-  if (auto c = resolve()) world().audio->play(c, volume, pitch);
+  auto c = resolve();
+  if (!c) return;
+  if (!loop) {
+    world().audio->play(c, volume, pitch);
+    return;
+  }
+  world().audio->stop(looping_);
+  looping_ = world().audio->play_loop(c, volume);
 }
 
 void AudioSource::play_one_shot(const std::shared_ptr<Clip>& c, float volume_scale) {
@@ -56,6 +69,7 @@ void register_audio_types(Registry& reg) {
       .field("volume", &AudioSource::volume)
       .field("pitch", &AudioSource::pitch)
       .field("play_on_awake", &AudioSource::play_on_awake)
+      .field("loop", &AudioSource::loop)
       .method("play", &AudioSource::play);
 }
 

@@ -45,7 +45,8 @@ std::shared_ptr<Clip> Clip::load(const std::string& path, std::string& error) {
   SDL_AudioSpec spec{};
   WavBuffer wav;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &wav.data, &bytes)) return fail(std::string("not a readable WAV file (") + SDL_GetError() + ")");
+  if (!SDL_LoadWAV(path.c_str(), &spec, &wav.data, &bytes))
+    return fail(std::string("not a readable WAV file (") + SDL_GetError() + ")");
   if (spec.format != AUDIO_S16LSB) return fail("expected 16-bit PCM samples, found " + describe(spec.format));
   if (spec.channels != 1 && spec.channels != 2)
     return fail("expected mono or stereo, found " + std::to_string(spec.channels) + " channels");
@@ -63,7 +64,8 @@ std::shared_ptr<Clip> Clip::load(const std::string& path, std::string& error) {
   // sound is followed by silence and the result cut to the exact converted length.
   std::vector<Uint8> tail(static_cast<std::size_t>(kResamplerTailFrames) * 2 * spec.channels, 0);
   if (SDL_AudioStreamPut(stream.s, wav.data, static_cast<int>(bytes)) != 0 ||
-      SDL_AudioStreamPut(stream.s, tail.data(), static_cast<int>(tail.size())) != 0 || SDL_AudioStreamFlush(stream.s) != 0)
+      SDL_AudioStreamPut(stream.s, tail.data(), static_cast<int>(tail.size())) != 0 ||
+      SDL_AudioStreamFlush(stream.s) != 0)
     return fail(std::string("cannot convert (") + SDL_GetError() + ")");
   std::vector<std::int16_t> out(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream.s)) / sizeof(std::int16_t));
   int got = SDL_AudioStreamGet(stream.s, out.data(), static_cast<int>(out.size() * sizeof(std::int16_t)));

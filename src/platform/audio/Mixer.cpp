@@ -16,22 +16,32 @@ void add_voice(Voice& v, std::span<float> acc, std::size_t frames) {
   const std::size_t length = v.clip->frames();
   const double step = v.pitch;
   for (std::size_t i = 0; i < frames; ++i) {
+    if (v.loop)
+      while (v.position >= static_cast<double>(length)) v.position -= static_cast<double>(length);
     auto at = static_cast<std::size_t>(v.position);
     if (at >= length) break;
     auto frac = static_cast<float>(v.position - static_cast<double>(at));
     bool last = at + 1 >= length;
+    std::size_t next = last ? 0 : at + 1;
     for (int c = 0; c < kMixChannels; ++c) {
       float a = s[at * kMixChannels + c];
-      float b = last ? 0.0f : s[(at + 1) * kMixChannels + c];
+      float b = last && !v.loop ? 0.0f : s[next * kMixChannels + c];
       acc[i * kMixChannels + c] += v.volume * (a + (b - a) * frac);
     }
     v.position += step;
   }
 }
 
+float limited(float x) {
+  constexpr float knee = kKnee * 32767, room = (kCeiling - kKnee) * 32767;
+  float a = std::abs(x);
+  if (a <= knee) return x;
+  return std::copysign(knee + room * std::tanh((a - knee) / room), x);
+}
+
 }  // namespace
 
-void mix(std::span<Voice> voices, float master, bool muted, std::span<std::int16_t> out) {
+void mix(std::span<Voice> voices, float master, bool muted, std::span<std::int16_t> out, bool limit) {
   const std::size_t total = out.size() / kMixChannels;
   if (muted) {
     std::fill(out.begin(), out.end(), std::int16_t{0});
@@ -47,8 +57,10 @@ void mix(std::span<Voice> voices, float master, bool muted, std::span<std::int16
     for (Voice& v : voices)
       if (!v.done()) add_voice(v, chunk, n);
     std::int16_t* o = out.data() + start * kMixChannels;
-    for (std::size_t i = 0; i < chunk.size(); ++i)
-      o[i] = static_cast<std::int16_t>(std::clamp(std::lrint(chunk[i] * master), -32768L, 32767L));
+    for (std::size_t i = 0; i < chunk.size(); ++i) {
+      float x = chunk[i] * master;
+      o[i] = static_cast<std::int16_t>(std::clamp(std::lrint(limit ? limited(x) : x), -32768L, 32767L));
+    }
   }
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(total * kMixChannels), out.end(), std::int16_t{0});
 }

@@ -18,12 +18,22 @@ struct Voice {
   double position = 0;  // in clip frames; fractional when the pitch is not 1
   float volume = 1;
   float pitch = 1;
-  bool done() const { return !clip || position >= static_cast<double>(clip->frames()); }
+  bool loop = false;     // starts over at its end until stopped (music, ambience)
+  std::uint64_t id = 0;  // the handle a play returned, for stopping a loop
+  bool done() const {
+    return !clip || clip->frames() == 0 || (!loop && position >= static_cast<double>(clip->frames()));
+  }
 };
 
+// The limiter of the device's mix: sums above kKnee of full scale bend smoothly towards
+// kCeiling and never pass it, so many sounds at once never clip (kCeiling is -1.4 dBFS).
+inline constexpr float kKnee = 0.7f;
+inline constexpr float kCeiling = 0.85f;
+
 // Replaces `out` (interleaved stereo) with the sum of the voices times `master`, and moves each
-// voice on. Pitch resamples by linear interpolation. Sums beyond the 16-bit range saturate.
-// Muted output is silence while the voices still move on, so unmuting never replays old sounds.
-void mix(std::span<Voice> voices, float master, bool muted, std::span<std::int16_t> out);
+// voice on. Pitch resamples by linear interpolation. Sums beyond the 16-bit range saturate, or
+// with `limit` pass the limiter above. Muted output is silence while the voices still move on,
+// so unmuting never replays old sounds.
+void mix(std::span<Voice> voices, float master, bool muted, std::span<std::int16_t> out, bool limit = false);
 
 }  // namespace eng

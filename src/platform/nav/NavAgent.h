@@ -8,9 +8,8 @@
 // FieldError, which a scene file turns into a SceneError naming the file, object and field.
 // set_destination returns false when no part of the mesh is near the point or the agent is not
 // on the mesh yet; a destination given before the mesh exists is kept and used once it does.
-#include <optional>
-
 #include <glm/glm.hpp>
+#include <optional>
 
 #include "platform/core/Object.h"
 
@@ -78,6 +77,7 @@ class NavAgent : public Behaviour {
   int slot_ = -1;          // crowd agent index, -1 when not in a crowd
   bool params_dirty_ = true;
   bool target_pending_ = false;
+  bool off_mesh_ = false;  // joined off the mesh: told at the next navigate unless a rebuild placed it
   bool arrived_ = false;
   bool partial_ = false;
   float max_speed_ = 0;  // what the crowd was last told, lowered while braking

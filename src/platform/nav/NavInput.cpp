@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-
 #include <glm/glm.hpp>
 
 #include "platform/core/World.h"
@@ -136,6 +135,22 @@ NavInput collect_nav_input(const World& world) {
         add_obstacle(in, o->transform.world_matrix(), *b);
     }
   }
+  return in;
+}
+
+NavInput collect_nav_input(const std::vector<GameObject*>& roots) {
+  NavInput in;
+  auto walk = [&](auto& self, const GameObject& o) -> void {
+    if (!o.active_self()) return;
+    for (auto& c : o.components()) {
+      if (auto* s = dynamic_cast<const NavSurface*>(c.get()))
+        add_surface(in, o.transform.world_matrix(), *s);
+      else if (auto* b = dynamic_cast<const NavObstacle*>(c.get()))
+        add_obstacle(in, o.transform.world_matrix(), *b);
+    }
+    for (const GameObject* ch : o.children()) self(self, *ch);
+  };
+  for (const GameObject* r : roots) walk(walk, *r);
   return in;
 }
 

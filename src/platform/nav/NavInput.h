@@ -11,8 +11,8 @@ namespace eng {
 class World;
 
 struct NavSettings {
-  float cell_size = 0.25f;   // metres per voxel across; the agent radius is two of them
-  float cell_height = 0.1f;  // metres per voxel up
+  float cell_size = 0.25f;    // metres per voxel across; the agent radius is two of them
+  float cell_height = 0.1f;   // metres per voxel up
   float agent_radius = 0.5f;  // as NavAgent's default: walls stay this far from agents' centres
   float agent_height = 2.0f;
   float max_climb = 0.4f;
@@ -43,5 +43,9 @@ struct NavInput {
 };
 
 NavInput collect_nav_input(const World& world);
+// The same from the trees under `roots`, read by their own active flags: for scenes that are
+// built but not woken (the scene check).
+class GameObject;
+NavInput collect_nav_input(const std::vector<GameObject*>& roots);
 
 }  // namespace eng

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/World.h"
@@ -64,7 +63,8 @@ bool Navigation::rebuild() {
   if (in.empty()) {
     clear();
     if (!agents_.empty())
-      world_.log.line("nav: " + where() + " has no NavSurface; " + std::to_string(agents_.size()) + " agents stand still");
+      world_.log.line("nav: " + where() + " has no NavSurface; " + std::to_string(agents_.size()) +
+                      " agents stand still");
     return false;
   }
   std::uint64_t key = in.hash(settings_);
@@ -187,10 +187,10 @@ void Navigation::join(NavAgent& a) {
   a.slot_ = idx;
   a.params_dirty_ = false;
   const dtCrowdAgent* ag = crowd_->getAgent(idx);
-  if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
-    world_.log.line("nav: " + a.object().path() + " at " + text(p) + " is not on the navigation mesh; it stands still");
-    return;
-  }
+  // A scene's agents wake before the mesh is rebuilt for it: whether they stand on the mesh is
+  // known only once the frame's loads are done.
+  a.off_mesh_ = ag->state == DT_CROWDAGENT_STATE_INVALID;
+  if (a.off_mesh_) return;
   place(a, vec(ag->npos), nullptr);
   if (a.destination_ && (a.target_pending_ || !a.arrived_)) {
     bool from_scene = a.target_pending_;
@@ -214,8 +214,8 @@ dtCrowdAgentParams Navigation::params(const NavAgent& a) {
   p.collisionQueryRange = a.radius_ * kQueryRangeRadii;
   p.pathOptimizationRange = a.radius_ * kPathOptimizeRadii;
   p.separationWeight = kSeparationWeight;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
-                  DT_CROWD_SEPARATION;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
   p.obstacleAvoidanceType = 0;
   p.queryFilterType = static_cast<unsigned char>(filter_index(a.team_));
   return p;
@@ -278,7 +278,6 @@ void Navigation::nudge(NavAgent& a, glm::vec3 p) {
 
 glm::vec3 Navigation::velocity(const NavAgent& a) const { return vec(crowd_->getAgent(a.slot_)->vel); }
 
-
 bool Navigation::on_mesh(const NavAgent& a) const {
   return crowd_->getAgent(a.slot_)->state != DT_CROWDAGENT_STATE_INVALID;
 }
@@ -339,7 +338,8 @@ void Navigation::follow(NavAgent& a, float dt) {
   }
   if (a.auto_braking) {
     // The speed from which the acceleration brings the agent to rest at the stopping distance.
-    float top = std::min(a.speed_, std::sqrt(2 * a.acceleration_ * std::max(rem - a.stopping_distance_, kArriveDistance)));
+    float top =
+        std::min(a.speed_, std::sqrt(2 * a.acceleration_ * std::max(rem - a.stopping_distance_, kArriveDistance)));
     if (std::abs(top - a.max_speed_) > 1e-3f) {
       a.max_speed_ = top;
       a.params_dirty_ = true;
@@ -352,6 +352,12 @@ void Navigation::navigate(float dt) {
   for (std::size_t i = 0; i < agents_.size(); ++i) {
     NavAgent& a = *agents_[i];
     if (a.slot_ < 0) continue;
+    if (a.off_mesh_) {
+      a.off_mesh_ = false;
+      if (crowd_->getAgent(a.slot_)->state == DT_CROWDAGENT_STATE_INVALID)
+        world_.log.line("nav: " + a.object().path() + " at " + text(a.transform().position()) +
+                        " is not on the navigation mesh; it stands still");
+    }
     Transform& t = a.transform();
     if (t.version() != a.written_version_) {
       glm::vec3 p = t.position();
@@ -435,7 +441,9 @@ struct FieldIO<std::optional<glm::vec3>> {
 };
 
 void register_nav_types(Registry& reg) {
-  reg.add<NavSurface>("NavSurface").field("center", &NavSurface::center).property("size", &NavSurface::size, &NavSurface::set_size);
+  reg.add<NavSurface>("NavSurface")
+      .field("center", &NavSurface::center)
+      .property("size", &NavSurface::size, &NavSurface::set_size);
   reg.add<NavObstacle>("NavObstacle")
       .field("center", &NavObstacle::center)
       .property("size", &NavObstacle::size, &NavObstacle::set_size)

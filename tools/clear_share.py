@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""The share of each captured frame that is the clear colour, by room of the bot's run.
+
+    game --headless --autoplay --events EV --capture DIR --capture-every K
+    python3 tools/clear_share.py DIR EV
+
+Frames are told to rooms by the design events (a room's frames end at its clear event).
+Prints, per level and room, the median and the largest share; exits 1 when a room's largest
+share is above --limit (default 0.15).
+"""
+import argparse
+import json
+import re
+import statistics
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+
+
+def read_png(path):
+    data = path.read_bytes()
+    pos, idat, w, h, ctype = 8, b"", 0, 0, 0
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or ctype not in (2, 6):
+                raise SystemExit(f"{path}: only 8-bit RGB or RGBA")
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    bpp = 4 if ctype == 6 else 3
+    raw = zlib.decompress(idat)
+    stride = w * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(h):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        if f == 1:
+            for i in range(bpp, stride):
+                line[i] = (line[i] + line[i - bpp]) & 255
+        elif f == 2:
+            line = bytearray((a + b) & 255 for a, b in zip(line, prev))
+        elif f == 3:
+            for i in range(stride):
+                left = line[i - bpp] if i >= bpp else 0
+                line[i] = (line[i] + ((left + prev[i]) >> 1)) & 255
+        elif f == 4:
+            for i in range(stride):
+                a = line[i - bpp] if i >= bpp else 0
+                b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    return w, h, bpp, rows
+
+
+def share(path, clear):
+    """Open sky is drawn as a gradient from the clear colour at the top of the screen to the same
+    colour 45 % towards white at the bottom; a pixel within 3/255 of its row's sky is sky."""
+    w, h, bpp, rows = read_png(path)
+    top = [c * 255 for c in clear[:3]]
+    bottom = [c + (255 - c) * 0.45 for c in top]
+    n = 0
+    for y, line in enumerate(rows):
+        v = 1 - (y + 0.5) / h
+        t = v * v * (3 - 2 * v)
+        r0, g0, b0 = (round(b + (a - b) * t) for a, b in zip(top, bottom))
+        for x in range(0, w * bpp, bpp):
+            if abs(line[x] - r0) <= 3 and abs(line[x + 1] - g0) <= 3 and abs(line[x + 2] - b0) <= 3:
+                n += 1
+    return n / (w * h)
+
+
+def clear_colour(scene):
+    doc = json.loads((ROOT / "assets" / scene).read_text())
+
+    def walk(o):
+        for c in o.get("components", []):
+            if c.get("type") == "Camera" and c.get("main"):
+                return c["clear_color"]
+        for ch in o.get("children", []):
+            found = walk(ch)
+            if found:
+                return found
+        return None
+
+    for o in doc["objects"]:
+        found = walk(o)
+        if found:
+            return found
+    raise SystemExit(f"{scene}: no main camera")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("captures")
+    ap.add_argument("events")
+    ap.add_argument("--limit", type=float, default=0.15)
+    args = ap.parse_args()
+    scenes = json.loads((ROOT / "assets" / "build.json").read_text())["scenes"][2:]
+    marks = []  # (frame, level, room) where each room of the run starts
+    for line in Path(args.events).read_text().splitlines():
+        e = json.loads(line)
+        if m := re.fullmatch(r"L(\d+)_start:\d+", e["id"]):
+            marks.append((e["frame"], int(m[1]), 1))
+        elif m := re.fullmatch(r"L(\d+)c(\d+):\d+", e["id"]):
+            marks.append((e["frame"], int(m[1]), int(m[2]) + 1))
+        elif m := re.fullmatch(r"L(\d+)_finish:\d+", e["id"]):
+            marks.append((e["frame"], int(m[1]), None))
+    by_room = {}
+    for png in sorted(Path(args.captures).glob("frame_*.png")):
+        frame = int(re.search(r"(\d+)", png.stem)[1])
+        here = [m for m in marks if m[0] <= frame]
+        if not here or here[-1][2] is None:
+            continue
+        _, level, room = here[-1]
+        if level >= 2:
+            continue
+        scene = scenes[level % len(scenes)]
+        by_room.setdefault((level, room), []).append(share(png, clear_colour(scene)))
+    worst = 0
+    for (level, room), s in sorted(by_room.items()):
+        worst = max(worst, max(s))
+        print(f"level {level + 1} room {room}: {len(s)} frames, median {statistics.median(s):.1%}, largest {max(s):.1%}")
+    sys.exit(1 if worst > args.limit else 0)
+
+
+if __name__ == "__main__":
+    main()
