@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_set>
 
 #include "platform/core/Slots.h"
 #include "platform/scene/SceneLoader.h"
@@ -192,10 +193,7 @@ void World::take_apart(GameObject* root) {
       c->on_detach();
       if (auto* b = c->as_behaviour()) untrack(b);
     }
-  if (root->parent_)
-    std::erase(root->parent_->children_, root);
-  else if (root->scene_)
-    std::erase(root->scene_->roots_, root);
+  // flush_destroys has taken the root out of its parent's or its scene's list already.
   root->parent_ = nullptr;
   // Free leaves first so no object outlives its parent's bookkeeping.
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) free_object(*it);
@@ -219,16 +217,36 @@ void World::flush_destroys() {
       c->on_detach();
       std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
-    std::vector<Ref<GameObject>> objs;
-    for (GameObject* o : doomed_) objs.emplace_back(o);
+    // A child marked on its own goes with the first marked ancestor.
+    std::vector<GameObject*> tops;
+    for (GameObject* o : doomed_) {
+      bool ancestor_doomed = false;
+      for (GameObject* p = o->parent_; p && !ancestor_doomed; p = p->parent_) ancestor_doomed = p->doomed_;
+      if (!ancestor_doomed) tops.push_back(o);
+    }
     doomed_.clear();
-    for (auto& r : objs)
-      if (GameObject* o = r.get()) {
-        // A child marked on its own goes with the first marked ancestor.
-        bool ancestor_doomed = false;
-        for (GameObject* p = o->parent_; p; p = p->parent_)
-          if (p->doomed_) ancestor_doomed = true;
-        if (!ancestor_doomed) take_apart(o);
+    // The marked objects leave their parents' and scenes' lists together, one pass per list:
+    // erasing each on its own shifted the rest, so taking many siblings apart at once (a
+    // scene's unload) grew with the square of their number.
+    auto list_of = [](GameObject* o) {
+      return o->parent_ ? &o->parent_->children_ : o->scene_ ? &o->scene_->roots_ : nullptr;
+    };
+    std::unordered_set<std::vector<GameObject*>*> lists;
+    for (GameObject* o : tops)
+      if (auto* list = list_of(o)) lists.insert(list);
+    for (auto* list : lists) std::erase_if(*list, [](GameObject* o) { return o->doomed_; });
+    struct Top {
+      Ref<GameObject> ref;
+      std::vector<GameObject*>* list;
+    };
+    std::vector<Top> objs;
+    objs.reserve(tops.size());
+    for (GameObject* o : tops) objs.push_back({Ref<GameObject>(o), list_of(o)});
+    for (auto& t : objs)
+      if (GameObject* o = t.ref.get()) {
+        // Moved by an earlier one's destroy call: it sits in a list not yet passed over.
+        if (auto* now = list_of(o); now && now != t.list) std::erase(*now, o);
+        take_apart(o);
       }
   }
   compact();
@@ -362,11 +380,7 @@ Scene* World::load_scene_file(const std::string& path, int build_index) {
 
 void World::unload(Scene* s) {
   s->unloading = true;
-  // The roots leave the scene's list together: taking each out of it on its own shifted all
-  // the rest, so a scene's unload grew with the square of its objects.
-  std::vector<GameObject*> roots;
-  roots.swap(s->roots_);
-  for (GameObject* r : roots) destroy(r);
+  for (GameObject* r : std::vector<GameObject*>(s->roots_)) destroy(r);
   flush_destroys();
 }
 

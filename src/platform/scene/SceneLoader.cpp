@@ -36,13 +36,18 @@ std::string named(std::string_view n) {
   return "'" + q.substr(1, q.size() - 2) + "'";
 }
 
-// An object path short enough to read: a tree 256 deep keeps its first and last steps.
+// An object path short enough to read: a tree 256 deep keeps its first and last steps, and a
+// path of very long names its first and last characters.
 std::string short_path(const std::string& path) {
   std::vector<std::size_t> cuts;
   for (std::size_t i = 0; i < path.size(); ++i)
     if (path[i] == '/') cuts.push_back(i);
-  if (cuts.size() < 8) return path;
-  return path.substr(0, cuts[2]) + "/…" + path.substr(cuts[cuts.size() - 4]);
+  std::string p = cuts.size() < 8 ? path : path.substr(0, cuts[2]) + "/…" + path.substr(cuts[cuts.size() - 4]);
+  if (p.size() <= 240) return p;
+  std::size_t head = 100, tail = p.size() - 120;
+  while (head > 0 && (static_cast<unsigned char>(p[head]) & 0xC0) == 0x80) --head;
+  while (tail < p.size() && (static_cast<unsigned char>(p[tail]) & 0xC0) == 0x80) ++tail;
+  return p.substr(0, head) + "…" + p.substr(tail);
 }
 
 // Control bytes in names would reach the terminal as they are; a NUL would cut the line.
