@@ -405,6 +405,7 @@ class Reader : public nlohmann::detail::json_sax_dom_parser<json> {
   bool parse_error(std::size_t at, const std::string& token, const Exception& e) {
     if (problem.empty()) {
       at_ = at;
+      positioned_ = true;
       // Syntax errors carry their own line and column; the others are placed here.
       problem = e.id == 406 ? "the number " + token.substr(0, 40) + " is out of range" : e.what();
     }
@@ -412,7 +413,8 @@ class Reader : public nlohmann::detail::json_sax_dom_parser<json> {
   }
 
   std::string problem;
-  // "line L, column C: a/b/c" for the place the reader stopped at.
+  // "line L, column C: a/b/c" for the place the reader stopped at; nesting is found without a
+  // position, so it gives the path alone.
   std::string place(std::string_view text) const {
     std::size_t end = std::min(at_, text.size());
     std::size_t line = 1, start = 0;
@@ -444,8 +446,8 @@ class Reader : public nlohmann::detail::json_sax_dom_parser<json> {
       }
       path += (path.empty() ? "" : "/") + steps[i];
     }
-    return "line " + std::to_string(line) + ", column " + std::to_string(end - start + 1) +
-           (path.empty() ? "" : ": " + path);
+    std::string at = positioned_ ? "line " + std::to_string(line) + ", column " + std::to_string(end - start + 1) : "";
+    return at + (at.empty() || path.empty() ? "" : ": ") + path;
   }
 
  private:
@@ -472,6 +474,7 @@ class Reader : public nlohmann::detail::json_sax_dom_parser<json> {
 
   std::vector<Frame> frames_;
   std::size_t at_ = 0;
+  bool positioned_ = false;
 };
 
 }  // namespace
