@@ -44,7 +44,13 @@ void BM_LoadUnload(benchmark::State& state) {
   state.counters["load_ns_per_object"] = load_s * per;
   state.counters["unload_ns_per_object"] = unload_s * per;
 }
-BENCHMARK(BM_LoadUnload)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->MinTime(4);
+BENCHMARK(BM_LoadUnload)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(500'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(4);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -204,7 +204,7 @@ TEST(HostileFiles, EachIsRefusedWithOneClearMessage) {
        "",
        kBoth,
        2,
-       {"s.json: line 1", "objects/A/children/A/…", "nested more than 1024 levels deep"}},
+       {"s.json: objects/A/children/A/…", "nested more than 1024 levels deep"}},
       {"a field 100 deep",
        {{"s.json", nested_position(100)}},
        "s.json",
@@ -218,7 +218,7 @@ TEST(HostileFiles, EachIsRefusedWithOneClearMessage) {
        "",
        kBoth,
        2,
-       {"s.json: line 1", "objects/Rock/position/", "nested more than 1024 levels deep"}},
+       {"s.json: objects/Rock/position/", "nested more than 1024 levels deep"}},
 
       // Asset names stay inside the assets folder.
       {"mesh name with ..",

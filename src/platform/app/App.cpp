@@ -181,8 +181,9 @@ void App::feed_script() {
           in.down(at);
           release_at_ = f + 1;
         } else {
+          std::string path = excerpt(e.text);  // cut short and escaped, without its quotes
           world_->log.line("input: line " + std::to_string(e.line) + ": tap: no interface element at " +
-                           excerpt(e.text));
+                           path.substr(1, path.size() - 2));
         }
         break;
       }

@@ -112,7 +112,12 @@ class Loader {
       else if (std::string error; !(this->*read)(name, world_.assets_dir + "/" + folder + name, error))
         it->second = error;
     }
-    if (!it->second.empty()) throw SceneError(file_ + ": " + o.path() + ": " + field + ": " + it->second);
+    if (it->second.empty()) return;
+    // Names may hold control bytes; the message is printed as one plain line.
+    std::string msg = file_ + ": " + o.path() + ": " + field + ": " + it->second;
+    for (char& ch : msg)
+      if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+    throw SceneError(msg);
   }
 
   // A file that is not there is the running service's to report (once, and play goes on

@@ -36,13 +36,18 @@ std::string named(std::string_view n) {
   return "'" + q.substr(1, q.size() - 2) + "'";
 }
 
-// An object path short enough to read: a tree 256 deep keeps its first and last steps.
+// An object path short enough to read: a tree 256 deep keeps its first and last steps, and a
+// path of very long names its first and last characters.
 std::string short_path(const std::string& path) {
   std::vector<std::size_t> cuts;
   for (std::size_t i = 0; i < path.size(); ++i)
     if (path[i] == '/') cuts.push_back(i);
-  if (cuts.size() < 8) return path;
-  return path.substr(0, cuts[2]) + "/…" + path.substr(cuts[cuts.size() - 4]);
+  std::string p = cuts.size() < 8 ? path : path.substr(0, cuts[2]) + "/…" + path.substr(cuts[cuts.size() - 4]);
+  if (p.size() <= 240) return p;
+  std::size_t head = 100, tail = p.size() - 120;
+  while (head > 0 && (static_cast<unsigned char>(p[head]) & 0xC0) == 0x80) --head;
+  while (tail < p.size() && (static_cast<unsigned char>(p[tail]) & 0xC0) == 0x80) ++tail;
+  return p.substr(0, head) + "…" + p.substr(tail);
 }
 
 // Control bytes in names would reach the terminal as they are; a NUL would cut the line.
@@ -400,6 +405,7 @@ class Reader : public nlohmann::detail::json_sax_dom_parser<json> {
   bool parse_error(std::size_t at, const std::string& token, const Exception& e) {
     if (problem.empty()) {
       at_ = at;
+      positioned_ = true;
       // Syntax errors carry their own line and column; the others are placed here.
       problem = e.id == 406 ? "the number " + token.substr(0, 40) + " is out of range" : e.what();
     }
@@ -407,7 +413,8 @@ class Reader : public nlohmann::detail::json_sax_dom_parser<json> {
   }
 
   std::string problem;
-  // "line L, column C: a/b/c" for the place the reader stopped at.
+  // "line L, column C: a/b/c" for the place the reader stopped at; nesting is found without a
+  // position, so it gives the path alone.
   std::string place(std::string_view text) const {
     std::size_t end = std::min(at_, text.size());
     std::size_t line = 1, start = 0;
@@ -439,8 +446,8 @@ class Reader : public nlohmann::detail::json_sax_dom_parser<json> {
       }
       path += (path.empty() ? "" : "/") + steps[i];
     }
-    return "line " + std::to_string(line) + ", column " + std::to_string(end - start + 1) +
-           (path.empty() ? "" : ": " + path);
+    std::string at = positioned_ ? "line " + std::to_string(line) + ", column " + std::to_string(end - start + 1) : "";
+    return at + (at.empty() || path.empty() ? "" : ": ") + path;
   }
 
  private:
@@ -467,6 +474,7 @@ class Reader : public nlohmann::detail::json_sax_dom_parser<json> {
 
   std::vector<Frame> frames_;
   std::size_t at_ = 0;
+  bool positioned_ = false;
 };
 
 }  // namespace
