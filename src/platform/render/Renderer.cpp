@@ -259,6 +259,7 @@ void Renderer::draw() {
   render(cam, f);
   stats_.draw_calls = device_->draw_calls;
   stats_.triangles = device_->triangles;
+  draw_calls_.add(stats_.draw_calls);
   drawn_ = true;
   capture();
   present();
