@@ -94,7 +94,8 @@ void view(benchmark::State& state, bool close_up) {
       glFinish();
     }
     const RenderStats& st = app.world().render->stats();
-    state.counters["target_ms"] = kTargetMs;
+    // The close-up is the outline's worst case, there to be read beside the level view.
+    if (!close_up) state.counters["target_ms"] = kTargetMs;
     state.counters["draw_calls"] = st.draw_calls;
     state.counters["visible"] = st.visible;
     state.counters["triangles"] = static_cast<double>(st.triangles);

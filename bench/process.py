@@ -67,6 +67,7 @@ def main():
         "level_render_ms_per_1000_frames": level.get("render_ms_per_1000_frames", []),
         "level_render_frames": level["frames"],
         "level_peak_rss_mb": level["peak_rss_mb"],
+        "level_draw_calls": level.get("draw_calls", {}),
         "level_render_wall_ms_per_frame": level_wall / max(level["frames"], 1),
     }
     with open(os.path.join(out, "process.json"), "w") as f:

@@ -20,7 +20,7 @@ BUDGETS = {
     "BM_StressPartsOursVsBare/16 step_ratio": (1.25, None),
     "BM_ReloadLevel1": (20, None),
     "BM_ReloadLevel2": (20, None),
-    "BM_LevelView720x1480 draw_calls": (120, None),
+    "game: level render draw calls (median / max)": (None, 120),
     "game: launch to first frame (process wall)": (150, None),
     "game: autoplay simulation frame": (0.25, 0.75),
     "game: autoplay peak resident memory": (50, None),
@@ -116,6 +116,8 @@ def process_rows(pr, rows):
         stretches = pr.get("level_render_ms_per_1000_frames") or [math.nan]
         rows.add("game: level render, slowest 1000-frame stretch (median)", max(stretches), max(stretches))
         rows.add("game: rendered play peak resident memory", pr["level_peak_rss_mb"], pr["level_peak_rss_mb"], unit="MB")
+        calls = pr.get("level_draw_calls") or {"median": math.nan, "max": math.nan}
+        rows.add("game: level render draw calls (median / max)", calls["median"], calls["max"], unit="")
 
 
 def main():

@@ -30,8 +30,9 @@ trap 'rm -rf "$out"' EXIT
 for b in "$BUILD"/bench_* "$BUILD"/paint_bench; do
   [ -x "$b" ] || continue
   echo "running $(basename "$b")" >&2
-  LIBGL_ALWAYS_SOFTWARE=1 "$b" --benchmark_repetitions="$REPS" --benchmark_format=json \
-    --benchmark_out="$out/$(basename "$b").json" --benchmark_out_format=json >/dev/null 2>&1 || echo "  $(basename "$b") failed" >&2
+  # From the build folder: a benchmark may find its files by a path relative to it.
+  (cd "$BUILD" && LIBGL_ALWAYS_SOFTWARE=1 "./$(basename "$b")" --benchmark_repetitions="$REPS" --benchmark_format=json \
+    --benchmark_out="$out/$(basename "$b").json" --benchmark_out_format=json >/dev/null 2>&1) || echo "  $(basename "$b") failed" >&2
 done
 echo "running the program: launch, autoplay, capture" >&2
 python3 bench/process.py "$BUILD/game" "$out" >&2

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/audio/Audio.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Dump.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -365,6 +366,10 @@ json App::stats() const {
   json ph = json::object();
   for (auto& p : phases_) ph[p.name] = {{"median", p.ms.median()}, {"p99", p.ms.quantile(0.99)}, {"max", p.ms.max()}};
   s["phases_ms"] = ph;
+  s["render_ms_per_1000_frames"] = render_windows_.medians();
+  s["pacing_ms"] = {{"median", pacing_ms_.median()}, {"p99", pacing_ms_.quantile(0.99)}};
+  if (w.render && w.render->draw_calls().count())
+    s["draw_calls"] = {{"median", w.render->draw_calls().median()}, {"max", w.render->draw_calls().max()}};
   json loads = json::object();
   for (auto& [name, ms] : w.load_times) loads[name] = ms;
   s["load_ms"] = loads;

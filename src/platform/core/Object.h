@@ -197,6 +197,7 @@ class GameObject : public Tracked {
  private:
   // Beside the transform: walks up and down the hierarchy read these with its stamps.
   GameObject* parent_ = nullptr;
+  std::uint64_t parents_stamp_ = 0;
   ChildList children_;
 
  public:
@@ -297,7 +298,6 @@ class GameObject : public Tracked {
   bool doomed_ = false;    // destroy() was called; taken apart at the next safe point
   std::size_t slot_ = SIZE_MAX;  // index in the World's object list
   std::size_t place_ = 0;        // index in the parent's children or the scene's roots
-  std::uint64_t parents_stamp_ = 0;
 };
 
 // One step of an object path: a name, or "#i" for child number i.

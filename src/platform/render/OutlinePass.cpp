@@ -29,8 +29,10 @@ void Renderer::draw_outline(Frame& f) {
     o->object().find_all_in_children(rs);
     int last = static_cast<int>(std::min(fx->palette.size(), OutlineEffect::kMaxPalette)) - 1;
     float value = o->erase ? 1.0f : static_cast<float>(std::clamp(o->color_index, 0, last) + 1) / 255.0f;
+    // A mark out of the view draws nothing into the mask; a station behind the camera would
+    // otherwise stretch the ring's box over the whole screen.
     for (MeshRenderer* r : rs)
-      if (r->active_and_enabled() && r->mesh_data()) {
+      if (r->active_and_enabled() && r->mesh_data() && r->visible()) {
         marked.push_back(r);
         values.push_back(value);
         any_mark = any_mark || !o->erase;

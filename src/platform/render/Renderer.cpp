@@ -282,6 +282,7 @@ void Renderer::paint(Camera* cam, Frame& f) {
   stats_.triangles = device_->triangles;
   stats_.frames_drawn += 1;
   painted_frame_ = world_.time.frame;
+  draw_calls_.add(stats_.draw_calls);
   // Off-screen the driver would queue the work and the frame's time would leave out the GPU's
   // part (on the software rasteriser, most of it); waiting here keeps the render phase honest.
   if (!window_) glFinish();

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/app/Module.h"
+#include "platform/app/Timings.h"
 #include "platform/core/Random.h"
 #include "platform/core/Slots.h"
 
@@ -118,6 +119,7 @@ class Renderer : public Module {
   Camera* main_camera() const;
   const RenderStats& stats() const { return stats_; }
   const std::vector<WorldTextRect>& world_texts() const { return world_texts_; }
+  const Timings& draw_calls() const { return draw_calls_; }  // of every frame drawn, as counts
   // The last picture, RGBA, top row first; false when nothing is drawn.
   bool read_pixels(std::vector<std::uint8_t>& rgba);
 
@@ -182,6 +184,7 @@ class Renderer : public Module {
   bool font_failed_[2] = {false, false};
   std::unordered_set<std::string> logged_;
   RenderStats stats_;
+  Timings draw_calls_;
   // This frame's live canvases, and the meshes under their elements with the element each
   // hangs under.
   std::vector<const GameObject*> canvas_roots_, last_canvas_roots_;
