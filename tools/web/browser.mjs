@@ -17,6 +17,8 @@ export async function launch() {
     "--disable-component-update", "--disable-sync", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
   // Chromium will not start as root with its sandbox; players' browsers keep theirs.
   if (process.getuid?.() === 0) args.push("--no-sandbox");
+  // More flags for experiments, e.g. CHROMIUM_FLAGS="--js-flags=--no-liftoff".
+  if (process.env.CHROMIUM_FLAGS) args.push(...process.env.CHROMIUM_FLAGS.split(" ").filter(Boolean));
   const browser = await puppeteer.launch({ executablePath: chromium_path(), args, userDataDir: profile, headless: true });
   const close = browser.close.bind(browser);
   browser.close = async () => {
