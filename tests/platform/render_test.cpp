@@ -261,6 +261,37 @@ TEST(RenderCanvas, TextDrawsGlyphsInsideItsRect) {
   EXPECT_EQ(outside, 0);
 }
 
+TEST(RenderText, WhiteTextOnWhiteStaysReadable) {
+  // A white sky behind a white world text, and a white label on a white panel: each is drawn
+  // with an outline, so dark pixels trace the letters.
+  const std::string white_view = R"(
+    {"name": "Cam", "position": [0, 0, -5], "components": [{"type": "Camera", "field_of_view": 60, "clear_color": [1, 1, 1, 1]}]})";
+  struct Case {
+    const char* what;
+    std::string objects;
+  } cases[] = {
+      {"world text", R"({"name": "Sign", "components": [{"type": "TextMesh", "text": "HELLO", "size": 0.6, "bold": true,
+                                                        "color": [1, 1, 1, 1]}]})"},
+      {"canvas text", R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+          {"name": "Panel", "components": [{"type": "RectTransform", "size_delta": [1400, 500]},
+                                           {"type": "Image", "color": [1, 1, 1, 1]}], "children": [
+            {"name": "Label", "components": [{"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1], "size_delta": [0, 0]},
+             {"type": "Text", "text": "HELLO", "font_size": 200, "bold": true, "alignment": "middle_center"}]}]}]})"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Picture p(white_view + "," + c.objects, {.view = false});
+    p.frame();
+    int dark = 0;
+    for (int y = 0; y < 370; ++y)
+      for (int x = 0; x < 180; ++x) {
+        glm::ivec4 px = p.at(x, y);
+        dark += px.r + px.g + px.b < 300;
+      }
+    EXPECT_GT(dark, 40);
+  }
+}
+
 TEST(RenderCamera, ScreenPointsRoundTripAndRaysPassThroughThem) {
   struct Case {
     glm::vec3 position, euler;
