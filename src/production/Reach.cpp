@@ -150,7 +150,9 @@ void Reach::late_update() {
       // The disc is level content; its size is the reach's, whatever the file says.
       glm::vec3 s = disc_->object().transform.local_scale();
       glm::vec3 parent = object().transform.lossy_scale();
-      disc_->object().transform.set_local_scale({2 * _radius / parent.x, s.y, 2 * _radius / parent.z});
+      if (parent.x != 0 && parent.z != 0)
+        disc_->object().transform.set_local_scale(
+            {2 * ground_radius() / parent.x, s.y, 2 * ground_radius() / parent.z});
     } else {
       line_colour_ = {1, 0.95f, 0.8f, 0.9f};
     }
