@@ -35,7 +35,7 @@ using eng::GameObject;
 namespace {
 
 constexpr const char* kDisc = "UseArea";
-constexpr glm::vec4 kGrey{0.55f, 0.55f, 0.55f, 0.85f};
+constexpr glm::vec4 kGrey{0.38f, 0.38f, 0.4f, 0.9f};
 
 // `touch`: how far beyond its sphere the use starts. The instant uses have no reach test and
 // start once the hero's use capsule touches the sphere; a rock once his feet's probe does.
@@ -95,10 +95,11 @@ void Reach::fn_Rings(GameObject& root) {
 
 bool Reach::blocked() {
   Behaviour* st = _station.get();
-  if (auto* place = dynamic_cast<ItemPlace*>(st)) return place->count <= 0;
   if (sphere_ && !sphere_->enabled()) return true;  // a spent crane, a used gate
   Unit* hero = HERO::_ ? HERO::_->_Unit.get() : nullptr;
   bool inside = hero && glm::distance(hero->object().transform.position(), object().transform.position()) <= _radius;
+  // A reward pile pays out by itself while the hero is near, as long as it holds anything.
+  if (auto* place = dynamic_cast<ItemPlace*>(st)) return inside && place->count <= 0;
   // A rock is mined whenever the hero stands on it, busy or not, while his back has room.
   if (dynamic_cast<Mine_X*>(st)) return inside && static_cast<int>(hero->_stack_S.size()) >= hero->_stack_max;
   // A worker is paid from the coin counter, not through a use.
@@ -149,7 +150,9 @@ void Reach::late_update() {
       // The disc is level content; its size is the reach's, whatever the file says.
       glm::vec3 s = disc_->object().transform.local_scale();
       glm::vec3 parent = object().transform.lossy_scale();
-      disc_->object().transform.set_local_scale({2 * _radius / parent.x, s.y, 2 * _radius / parent.z});
+      if (parent.x != 0 && parent.z != 0)
+        disc_->object().transform.set_local_scale(
+            {2 * ground_radius() / parent.x, s.y, 2 * ground_radius() / parent.z});
     } else {
       line_colour_ = {1, 0.95f, 0.8f, 0.9f};
     }

@@ -20,16 +20,15 @@ Result run_game(const std::string& dir, const std::string& args) {
   return {WEXITSTATUS(status), test::read_file(dir + "/err.txt")};
 }
 
-const char* kScene =
-    R"({"objects": [{"name": "Root", "position": [1, 2, 3], "children": [{"name": "Kid", "layer": 5}]}]})";
+const char* kScene = R"({"objects": [{"name": "Root", "position": [1, 2, 3], "children": [{"name": "Kid", "layer": 5}]}]})";
 
 }  // namespace
 
 TEST(Program, DumpsEveryObjectWithItsPathAndPosition) {
   std::string dir = test::temp_dir("prog");
   test::write_file(dir + "/s.json", kScene);
-  Result r = run_game(dir, "--frames 5 --scene " + dir + "/s.json --dump " + dir + "/d.json --stats " + dir +
-                               "/st.json" + " --events " + dir + "/ev.jsonl");
+  Result r = run_game(dir, "--frames 5 --scene " + dir + "/s.json --dump " + dir + "/d.json --stats " + dir + "/st.json" +
+                               " --events " + dir + "/ev.jsonl");
   ASSERT_EQ(r.code, 0) << r.err;
   auto d = nlohmann::json::parse(test::read_file(dir + "/d.json"));
   EXPECT_EQ(d["frame"], 5);
@@ -51,10 +50,7 @@ TEST(Program, RefusesBadInputWithAClearMessage) {
     std::string scene, input, args;
     std::vector<std::string> expect;
   } cases[] = {
-      {"broken scene",
-       R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
-       "",
-       "",
+      {"broken scene", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "", "",
        {"s.json", "A", "unknown component type 'Nope'"}},
       {"malformed input line", kScene, "0 down 10 10\n\n# fine\n3 jump 1 2\n", "", {"in.txt:4"}},
       {"unknown option", kScene, "", "--fast", {"unknown option --fast"}},

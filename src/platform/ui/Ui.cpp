@@ -57,8 +57,7 @@ void Ui::draw_list(std::vector<Graphic*>& out) const {
     walk(c->object(), true, [&](const GameObject& o) {
       if (!o.find<RectTransform>()) return;
       for (auto& comp : o.components())
-        if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && !g->destroyed() && g->active_and_enabled())
-          out.push_back(g);
+        if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && !g->destroyed() && g->active_and_enabled()) out.push_back(g);
     });
 }
 
