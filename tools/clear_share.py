@@ -98,15 +98,11 @@ def clear_colour(scene):
     raise SystemExit(f"{scene}: no main camera")
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("captures")
-    ap.add_argument("events")
-    ap.add_argument("--limit", type=float, default=0.15)
-    args = ap.parse_args()
-    scenes = json.loads((ROOT / "assets" / "build.json").read_text())["scenes"][2:]
-    marks = []  # (frame, level, room) where each room of the run starts
-    for line in Path(args.events).read_text().splitlines():
+def room_marks(events):
+    """{(level, room): (first frame, end frame)} of the bot's run, from its design events; the
+    closing flight after a level's last room is left out."""
+    marks = []
+    for line in Path(events).read_text().splitlines():
         e = json.loads(line)
         if m := re.fullmatch(r"L(\d+)_start:\d+", e["id"]):
             marks.append((e["frame"], int(m[1]), 1))
@@ -114,17 +110,29 @@ def main():
             marks.append((e["frame"], int(m[1]), int(m[2]) + 1))
         elif m := re.fullmatch(r"L(\d+)_finish:\d+", e["id"]):
             marks.append((e["frame"], int(m[1]), None))
+    spans = {}
+    for (f, level, room), nxt in zip(marks, marks[1:]):
+        # A span that ends at the level's finish is the closing flight, not a room.
+        if room is not None and level < 2 and nxt[1] == level and nxt[2] is not None:
+            spans[(level, room)] = (f, nxt[0])
+    return spans
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("captures")
+    ap.add_argument("events")
+    ap.add_argument("--limit", type=float, default=0.15)
+    args = ap.parse_args()
+    scenes = json.loads((ROOT / "assets" / "build.json").read_text())["scenes"][2:]
+    spans = room_marks(args.events)
     by_room = {}
     for png in sorted(Path(args.captures).glob("frame_*.png")):
         frame = int(re.search(r"(\d+)", png.stem)[1])
-        here = [m for m in marks if m[0] <= frame]
-        if not here or here[-1][2] is None:
-            continue
-        _, level, room = here[-1]
-        if level >= 2:
-            continue
-        scene = scenes[level % len(scenes)]
-        by_room.setdefault((level, room), []).append(share(png, clear_colour(scene)))
+        for (level, room), (start, end) in spans.items():
+            if start <= frame < end:
+                scene = scenes[level % len(scenes)]
+                by_room.setdefault((level, room), []).append(share(png, clear_colour(scene)))
     worst = 0
     for (level, room), s in sorted(by_room.items()):
         worst = max(worst, max(s))

@@ -202,7 +202,7 @@ Rule groups_apart() {
 void register_layout_checks(eng::Registry& reg) {
   auto cache = std::make_shared<MeshCache>();
   for (const char* kind : {"Fact", "Printer_X", "Kran"}) reg.checks.push_back({kind, solid_station(cache)});
-  reg.checks.push_back({"Unit", on_mesh(cache)});
+  for (const char* kind : {"Unit", "NavAgent"}) reg.checks.push_back({kind, on_mesh(cache)});
   reg.checks.push_back({"LEVEL", groups_apart()});
 }
 
