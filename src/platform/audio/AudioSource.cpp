@@ -2,12 +2,14 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/World.h"
+#include "platform/scene/Fields.h"
 
 namespace eng {
 
 Audio* AudioSource::service() {
   Audio* audio = world().audio;
-  if (!audio && !warned_) world().log.line("audio: " + object().path() + ": AudioSource: no audio service in this world");
+  if (!audio && !warned_)
+    world().log.line("audio: " + object().path() + ": AudioSource: no audio service in this world");
   warned_ = warned_ || !audio;
   return audio;
 }

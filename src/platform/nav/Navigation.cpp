@@ -7,12 +7,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/World.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavBuild.h"
+#include "platform/scene/Fields.h"
 
 namespace eng {
 
@@ -64,7 +64,8 @@ bool Navigation::rebuild() {
   if (in.empty()) {
     clear();
     if (!agents_.empty())
-      world_.log.line("nav: " + where() + " has no NavSurface; " + std::to_string(agents_.size()) + " agents stand still");
+      world_.log.line("nav: " + where() + " has no NavSurface; " + std::to_string(agents_.size()) +
+                      " agents stand still");
     return false;
   }
   std::uint64_t key = in.hash(settings_);
@@ -161,7 +162,8 @@ void Navigation::join(NavAgent& a) {
   dtCrowdAgentParams prm = params(a);
   int idx = crowd_->addAgent(&p.x, &prm);
   if (idx < 0) {
-    world_.log.line("nav: the crowd is full (" + std::to_string(kMaxAgents) + " agents): " + a.object().path() + " does not move");
+    world_.log.line("nav: the crowd is full (" + std::to_string(kMaxAgents) + " agents): " + a.object().path() +
+                    " does not move");
     return;
   }
   a.slot_ = idx;
@@ -194,8 +196,8 @@ dtCrowdAgentParams Navigation::params(const NavAgent& a) {
   p.collisionQueryRange = a.radius_ * kQueryRangeRadii;
   p.pathOptimizationRange = a.radius_ * kPathOptimizeRadii;
   p.separationWeight = kSeparationWeight;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
-                  DT_CROWD_SEPARATION;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
   p.obstacleAvoidanceType = 0;
   p.queryFilterType = static_cast<unsigned char>(filter_index(a.team_));
   return p;
@@ -258,7 +260,6 @@ void Navigation::nudge(NavAgent& a, glm::vec3 p) {
 
 glm::vec3 Navigation::velocity(const NavAgent& a) const { return vec(crowd_->getAgent(a.slot_)->vel); }
 
-
 bool Navigation::on_mesh(const NavAgent& a) const {
   return crowd_->getAgent(a.slot_)->state != DT_CROWDAGENT_STATE_INVALID;
 }
@@ -319,7 +320,8 @@ void Navigation::follow(NavAgent& a, float dt) {
   }
   if (a.auto_braking) {
     // The speed from which the acceleration brings the agent to rest at the stopping distance.
-    float top = std::min(a.speed_, std::sqrt(2 * a.acceleration_ * std::max(rem - a.stopping_distance_, kArriveDistance)));
+    float top =
+        std::min(a.speed_, std::sqrt(2 * a.acceleration_ * std::max(rem - a.stopping_distance_, kArriveDistance)));
     if (std::abs(top - a.max_speed_) > 1e-3f) {
       a.max_speed_ = top;
       a.params_dirty_ = true;
@@ -415,7 +417,9 @@ struct FieldIO<std::optional<glm::vec3>> {
 };
 
 void register_nav_types(Registry& reg) {
-  reg.add<NavSurface>("NavSurface").field("center", &NavSurface::center).property("size", &NavSurface::size, &NavSurface::set_size);
+  reg.add<NavSurface>("NavSurface")
+      .field("center", &NavSurface::center)
+      .property("size", &NavSurface::size, &NavSurface::set_size);
   reg.add<NavObstacle>("NavObstacle")
       .field("center", &NavObstacle::center)
       .property("size", &NavObstacle::size, &NavObstacle::set_size)

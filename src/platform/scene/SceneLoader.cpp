@@ -5,25 +5,29 @@
 #include <sstream>
 
 #include "platform/core/World.h"
+#include "platform/scene/Fields.h"
 
 namespace eng {
 
 namespace {
 
-const char* const kObjectKeys[] = {"name", "layer", "active", "position", "rotation", "scale",
+const char* const kObjectKeys[] = {"name",       "layer",    "active",   "position",  "rotation", "scale",
                                    "components", "children", "template", "overrides", "index"};
 
 bool valid_template_name(const std::string& n) {
   if (n.empty() || n.size() > 128 || n == "." || n == "..") return false;
-  return std::all_of(n.begin(), n.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == '_' || c == '-' || c == ' ' || c == '(' || c == ')' || c == '.';
-  }) && n.find("..") == std::string::npos;
+  return std::all_of(n.begin(), n.end(),
+                     [](unsigned char c) {
+                       return std::isalnum(c) || c == '_' || c == '-' || c == ' ' || c == '(' || c == ')' || c == '.';
+                     }) &&
+         n.find("..") == std::string::npos;
 }
 
 // Reads one file: holds the error context and the references to fix once all objects exist.
 class FileCtx : public LoadCtx {
  public:
-  FileCtx(World& w, std::string file, std::vector<GameObject*>& roots) : world(w), file(std::move(file)), roots(roots) {}
+  FileCtx(World& w, std::string file, std::vector<GameObject*>& roots)
+      : world(w), file(std::move(file)), roots(roots) {}
 
   [[noreturn]] void fail(const std::string& what) const {
     std::string msg = file;
@@ -89,7 +93,8 @@ const json& member(const json& j, const char* key) {
 
 class Builder {
  public:
-  Builder(World& w, SceneLoader& loader, FileCtx& ctx, Scene* scene) : world_(w), loader_(loader), ctx_(ctx), scene_(scene) {}
+  Builder(World& w, SceneLoader& loader, FileCtx& ctx, Scene* scene)
+      : world_(w), loader_(loader), ctx_(ctx), scene_(scene) {}
 
   GameObject* make(const std::string& name, GameObject* parent) {
     GameObject* o = world_.make_object(name);
@@ -170,7 +175,8 @@ class Builder {
       o->name = n.get<std::string>();
     }
     if (const json& l = member(j, "layer"); !l.is_null()) {
-      if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31) ctx_.fail("layer: expected a whole number 0 to 31");
+      if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
+        ctx_.fail("layer: expected a whole number 0 to 31");
       o->layer_ = l.get<int>();
     }
     if (const json& a = member(j, "active"); !a.is_null()) {
@@ -238,9 +244,9 @@ class Builder {
       if (!ch.is_array()) ctx_.fail("children: expected a list");
       for (std::size_t i = 0; i < ch.size(); ++i) {
         const json& cj = ch[i];
-        std::string label = cj.is_object() && member(cj, "name").is_string() ? cj["name"].get<std::string>()
+        std::string label = cj.is_object() && member(cj, "name").is_string()       ? cj["name"].get<std::string>()
                             : cj.is_object() && member(cj, "template").is_string() ? cj["template"].get<std::string>()
-                                                                                     : "#" + std::to_string(i);
+                                                                                   : "#" + std::to_string(i);
         build(cj, o, where + "/" + label);
       }
     }
@@ -290,7 +296,7 @@ std::vector<GameObject*> SceneLoader::build_file(const std::string& path, Scene*
   for (std::size_t i = 0; i < objs.size(); ++i) {
     const json& oj = objs[i];
     std::string label = oj.is_object() && oj.contains("name") && oj["name"].is_string() ? oj["name"].get<std::string>()
-                                                                                         : "#" + std::to_string(i);
+                                                                                        : "#" + std::to_string(i);
     b.build(oj, nullptr, label);
   }
   ctx.run_fixes();
@@ -323,7 +329,8 @@ GameObject* SceneLoader::load_template(const std::string& name) {
   return roots.front();
 }
 
-GameObject* SceneLoader::copy_tree(const GameObject& src, GameObject* parent, CloneMap& map, std::vector<GameObject*>& made) {
+GameObject* SceneLoader::copy_tree(const GameObject& src, GameObject* parent, CloneMap& map,
+                                   std::vector<GameObject*>& made) {
   // Objects and components first, so references inside the tree can be pointed at the copies.
   struct Pair {
     const Component* from;
