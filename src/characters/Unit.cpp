@@ -21,17 +21,7 @@
 
 namespace game {
 
-namespace {
-
-// Normalised linear blend that takes the short way round.
-glm::quat nlerp(glm::quat a, glm::quat b, float k) {
-  if (glm::dot(a, b) < 0) b = -b;
-  glm::quat q = a * (1 - k) + b * k;
-  float len = glm::length(q);
-  return len > 1e-12f ? q / len : a;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void Unit::awake() {
   // The turn from the aim to the upper-chest bone. The chest of our humanoid rig is aligned with
@@ -145,7 +135,7 @@ void Unit::late_update() {
   if (glm::dot(v, v) < 1e-10f) return;
   eng::Transform& t = object().transform;
   glm::quat look = eng::look_rotation(v, {0, 1, 0}, t.rotation());
-  t.set_rotation(nlerp(t.rotation(), look, glm::clamp(15 * world().time.dt, 0.0f, 1.0f)));
+  t.set_rotation(eng::nlerp(t.rotation(), look, glm::clamp(15 * world().time.dt, 0.0f, 1.0f)));
 }
 
 bool Unit::fn_Magnit_Dollar(eng::Collider& c) {

@@ -26,13 +26,6 @@ bool help_shown() { return PROTO::_ && PROTO::_->_ui_Help && PROTO::_->_ui_Help-
 // Characters stand on layer _klan + 10; a weapon looks for the other team's layer.
 int enemy_layer(const Unit& u) { return u._klan == 0 ? 11 : 10; }
 
-glm::quat nlerp(glm::quat a, glm::quat b, float k) {
-  if (glm::dot(a, b) < 0) b = -b;
-  glm::quat q = a * (1 - k) + b * k;
-  float len = glm::length(q);
-  return len > 1e-12f ? q / len : a;
-}
-
 glm::quat look(glm::vec3 dir, glm::quat fallback) { return eng::look_rotation(dir, kUp, fallback); }
 
 float angle_deg(glm::vec3 a, glm::vec3 b) {
@@ -157,11 +150,11 @@ eng::Routine Ataka::ie_Tura() {
       }
     }
     float turn = glm::clamp(15 * dt, 0.0f, 1.0f);
-    _q_Hips = nlerp(me.rotation(), goal, turn);
+    _q_Hips = eng::nlerp(me.rotation(), goal, turn);
     if (_min_dist == kNo_Target && moving) _v_Body = v;
     if (eng::GameObject* upper = _trn_Upper.get()) {
       glm::quat aim = look(_v_Body, upper->transform.rotation()) * eng::euler_to_quat(u->_v_Correct_Body);
-      _q_Body = nlerp(upper->transform.rotation(), aim, turn);
+      _q_Body = eng::nlerp(upper->transform.rotation(), aim, turn);
     }
     me.set_rotation(_q_Hips);
     co_await eng::next_frame();

@@ -66,13 +66,7 @@ namespace {
 
 GameObject* hero() { return HERO::_ ? &HERO::_->object() : nullptr; }
 
-float soft(float t) {
-  return PROTO::_ ? glm::clamp(PROTO::_->_cur_Soft.evaluate(t), 0.0f, 1.0f) : glm::clamp(t, 0.0f, 1.0f);
-}
-
-void set_input_speed(float v) {
-  if (HERO::_) HERO::_->_input_speed = v;
-}
+float soft(float t) { return PROTO::eased(&PROTO::_cur_Soft, t); }
 
 }  // namespace
 
@@ -123,7 +117,7 @@ eng::Routine GAME::ie_Game() {
     }
     if (LEVEL::_ && LEVEL::_->_txt_ui_Detail) LEVEL::_->_txt_ui_Detail->text.clear();
     if (TopProgress::_) TopProgress::_->object().set_active(false);
-    set_input_speed(0);
+    HERO::set_input_speed(0);
 
     GameObject* area = root->child(0);
     {
@@ -164,7 +158,7 @@ eng::Routine GAME::ie_Game() {
     if (area) area->transform.set_position({static_cast<float>(_x_steep * i_Room), 0, 5});
     if (TopProgress::_) TopProgress::_->object().set_active(true);
     if (GameObject* f = follow_point()) f->transform.set_position(hero_position());
-    set_input_speed(1);
+    HERO::set_input_speed(1);
     i_Room += 1;
   }
 
@@ -178,7 +172,7 @@ eng::Routine GAME::ie_Game() {
     do {
       t += world().time.dt;
       float h = _cur_Fly.evaluate(t);
-      float k = PROTO::_ ? glm::clamp(PROTO::_->_cur_Acc.evaluate(t), 0.0f, 1.0f) : glm::clamp(t, 0.0f, 1.0f);
+      float k = PROTO::eased(&PROTO::_cur_Acc, t);
       f = follow_point();
       if (f) {
         f->transform.set_position(o + glm::vec3(100, 40 * h, 0) * k);

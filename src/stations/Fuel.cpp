@@ -20,14 +20,7 @@ namespace game {
 
 using eng::GameObject;
 
-namespace {
-
-float eased(const eng::Curve PROTO::*curve, float t) {
-  float k = PROTO::_ ? (PROTO::_.get()->*curve).evaluate(t) : t;
-  return glm::clamp(k, 0.0f, 1.0f);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void Fuel::awake() {
   GameObject* room = object().parent();
@@ -57,7 +50,7 @@ eng::Routine Fuel::ie_Priezd() {
   float t = 0;
   do {
     t += 0.5f * world().time.dt;
-    object().transform.set_position(w + (s - w) * eased(&PROTO::_cur_Break, t));
+    object().transform.set_position(w + (s - w) * PROTO::eased(&PROTO::_cur_Break, t));
     co_await eng::next_frame();
   } while (t < 1);
 
@@ -71,7 +64,7 @@ eng::Routine Fuel::ie_Priezd() {
   t = 0;
   do {
     t += 0.25f * world().time.dt;
-    object().transform.set_position(s + (w - s) * eased(&PROTO::_cur_Acc, t));
+    object().transform.set_position(s + (w - s) * PROTO::eased(&PROTO::_cur_Acc, t));
     co_await eng::next_frame();
   } while (t < 1);
 }
