@@ -60,7 +60,6 @@ class App {
   long release_at_ = -1;  // a scripted tap lifts the pointer one frame later
   std::vector<Phase> phases_;
   Timings frame_ms_;
-  std::map<std::string, double> load_ms_;
   double first_frame_ms_ = 0;
   std::chrono::steady_clock::time_point started_;
   bool quit_done_ = false;
