@@ -12,6 +12,7 @@
 #include "economy/Mask.h"
 #include "flow/GAME.h"
 #include "flow/PROTO.h"
+#include "game/Layers.h"
 #include "platform/anim/Animator.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Physics.h"
@@ -59,7 +60,7 @@ void Unit::awake() {
              "_klan " + std::to_string(_klan) + " gives no layer (0..31); the layer stays " +
                  std::to_string(object().layer()));
   else
-    object().set_layer(_klan + 10);
+    object().set_layer(unit_layer(_klan));
 }
 
 void Unit::set_up_suit() {

@@ -9,6 +9,7 @@
 #include "flow/Next.h"
 #include "flow/PROTO.h"
 #include "flow/Scene.h"
+#include "game/Layers.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -24,26 +25,34 @@
 
 namespace game {
 
+static_assert(kLayer_Stvor == eng::kIgnoreRaycastLayer);
+
 using eng::GameObject;
 
 void GAME::awake() {
   _ = this;
   world().time.scale = timeScale;
   if (world().physics) {
+    eng::Physics& ph = *world().physics;
+    const int shots[] = {shot_layer(0), shot_layer(1)};
+    const int units[] = {unit_layer(0), unit_layer(1)};
     // Characters of team 1 pass through each other, and so do paint balls.
-    world().physics->ignore_layers(11, 11);
-    world().physics->ignore_layers(22, 22);
-    // Banknotes (layer 31) settle on the floor untouched by walkers and shots, and a note lying
-    // kinematic in front of a printer never pushes the hero. Loose items (layer 30: trash and
-    // jewels) do the same and pass through each other too: a knocked-off stack lands in a heap
-    // without a pile of contacts to solve.
-    for (int b : {8, 9, 10, 11}) world().physics->ignore_layers(31, b);
-    for (int b : {8, 9, 10, 11, 30}) world().physics->ignore_layers(30, b);
-    // Projectiles (layer _klan + 8) leave their own team's characters (_klan + 10) and each
-    // other alone: a volley starts inside its shooter, all from one point.
-    for (int a : {8, 9}) {
-      world().physics->ignore_layers(a, a + 2);
-      for (int b : {8, 9}) world().physics->ignore_layers(a, b);
+    ph.ignore_layers(unit_layer(1), unit_layer(1));
+    ph.ignore_layers(kLayer_Paint, kLayer_Paint);
+    // Banknotes settle on the floor untouched by walkers and shots, and a note lying kinematic in
+    // front of a printer never pushes the hero. Loose items (trash and jewels) do the same and
+    // pass through each other too: a knocked-off stack lands in a heap without a pile of contacts
+    // to solve.
+    for (int loose : {kLayer_Dollar, kLayer_Items}) {
+      for (int b : shots) ph.ignore_layers(loose, b);
+      for (int b : units) ph.ignore_layers(loose, b);
+    }
+    ph.ignore_layers(kLayer_Items, kLayer_Items);
+    // Projectiles leave their own team's characters and each other alone: a volley starts inside
+    // its shooter, all from one point.
+    for (int klan : {0, 1}) {
+      ph.ignore_layers(shot_layer(klan), unit_layer(klan));
+      for (int b : shots) ph.ignore_layers(shot_layer(klan), b);
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "flow/Next.h"
 #include "flow/PROTO.h"
 #include "flow/Scene.h"
+#include "game/Layers.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -77,7 +78,7 @@ void Fuel::fn_Make_Rope() {
   _line_Rope = line;
 
   const glm::vec3 start = object().transform.position() + glm::vec3(0, 0.2f, 0.6f);
-  const int layer = HERO::_ ? HERO::_->object().layer() : 0;
+  const int layer = HERO::_ ? HERO::_->object().layer() : kLayer_Walls;
   rope_.clear();
   eng::Rigidbody* previous = nullptr;
   for (int k = 0; k < kRope; ++k) {

@@ -13,6 +13,7 @@
 #include "flow/LEVEL.h"
 #include "flow/PROTO.h"
 #include "flow/Scene.h"
+#include "game/Layers.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -29,7 +30,6 @@ using eng::GameObject;
 namespace {
 
 constexpr float kRope_Radius = 0.25f;
-constexpr int kPiece_Layer = 13;
 const glm::vec3 kOn_Transport{0, 1.3f, 1};
 constexpr float kEngine_Lift = 0.8f;  // engines stand taller on the transport
 // The desk slides in from behind the seat, in the cabin's own units.
@@ -171,7 +171,7 @@ eng::Routine Kran::ie_Sequence() {
     glm::vec3 ride = kOn_Transport;
     if (piece.name == "Engine" || piece.name == "Engine_1") ride.y += kEngine_Lift;
     piece.transform.set_local_position(ride);
-    set_layer_all(piece, kPiece_Layer);
+    set_layer_all(piece, kLayer_Crane_Piece);
 
     for (float t = 0; t < 1 && P;) {
       fn_Input(nullptr);
