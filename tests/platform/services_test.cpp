@@ -11,10 +11,7 @@
 #include <string>
 #include <vector>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
 #include <nlohmann/json.hpp>
-#pragma GCC diagnostic pop
 
 #include "platform/core/Log.h"
 #include "platform/services/Analytics.h"
