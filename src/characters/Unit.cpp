@@ -55,12 +55,12 @@ void Unit::awake() {
   agent->set_stopping_distance(first_caps->radius() + 0.03f);
   _Agent = agent;
 
-  if (_klan + 10 < 0 || _klan + 10 > 31)
+  if (int layer = unit_layer(_klan); layer < 0 || layer >= eng::kLayerCount)
     complain(*this, "Unit",
-             "_klan " + std::to_string(_klan) + " gives no layer (0..31); the layer stays " +
-                 std::to_string(object().layer()));
+             "_klan " + std::to_string(_klan) + " gives no layer (0.." + std::to_string(eng::kLayerCount - 1) +
+                 "); the layer stays " + std::to_string(object().layer()));
   else
-    object().set_layer(unit_layer(_klan));
+    object().set_layer(layer);
 }
 
 void Unit::set_up_suit() {
