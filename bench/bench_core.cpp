@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/core/World.h"
+#include "platform/scene/Fields.h"
 #include "platform/scene/SceneLoader.h"
 
 using namespace eng;
@@ -74,10 +75,11 @@ void BM_Load5000ObjectScene(benchmark::State& state) {
     std::ofstream out(path);
     out << "{\"objects\": [";
     for (int r = 0; r < 100; ++r) {
-      out << (r ? "," : "") << "{\"name\": \"Room" << r << "\", \"position\": [" << r * 14 << ", 0, 0], \"children\": [";
+      out << (r ? "," : "") << "{\"name\": \"Room" << r << "\", \"position\": [" << r * 14
+          << ", 0, 0], \"children\": [";
       for (int i = 0; i < 49; ++i)
-        out << (i ? "," : "") << "{\"name\": \"Item" << i << "\", \"position\": [" << i << ", 0, 1], \"rotation\": [0, " << i
-            << ", 0], \"components\": [{\"type\": \"Ticker\", \"_n_value\": " << i << "}]}";
+        out << (i ? "," : "") << "{\"name\": \"Item" << i << "\", \"position\": [" << i << ", 0, 1], \"rotation\": [0, "
+            << i << ", 0], \"components\": [{\"type\": \"Ticker\", \"_n_value\": " << i << "}]}";
       out << "]}";
     }
     out << "]}";

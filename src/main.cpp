@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "autoplay/Check.h"
+#include "autoplay/Flags.h"
 #include "autoplay/Monkey.h"
 #include "autoplay/Player.h"
 #include "game/check_reach.h"
@@ -16,12 +17,12 @@
 
 int main(int argc, char** argv) {
   eng::Options opts;
-  if (auto error = opts.parse(argc, argv)) {
-    std::fprintf(stderr, "game: %s\n%s", error->c_str(), eng::Options::usage());
+  if (auto error = opts.parse(argc, argv, game::autoplay::kFlags)) {
+    std::fprintf(stderr, "game: %s\n%s", error->c_str(), eng::Options::usage(game::autoplay::kFlags).c_str());
     return 2;
   }
   if (opts.help) {
-    std::fputs(eng::Options::usage(), stdout);
+    std::fputs(eng::Options::usage(game::autoplay::kFlags).c_str(), stdout);
     return 0;
   }
 #ifdef __EMSCRIPTEN__

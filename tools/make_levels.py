@@ -14,6 +14,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from levelkit import *  # noqa: E402,F401,F403
 import make_sounds  # noqa: E402
 from levels import crane, drones, effects, outfits, paint, places, printer, props  # noqa: E402
+from levels.layers import unit_layer  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 
@@ -318,7 +319,7 @@ def level(theme):
                         {"type": "User_Next"}, {"type": "Bot"}] + places.HERO_USES,
                [obj("Arrow", [mesh("box", [1, 1, 0.3, 1], "Unlit/Color", False)], position=[0, 2.6, 0], scale=[0.2, 0.2, 0.2]),
                 outfits.hero_suit(theme)],
-               position=[-3 * layout(theme)["mirror"], 0, -2], layer=10)
+               position=[-3 * layout(theme)["mirror"], 0, -2], layer=unit_layer(0))
     objects = [
         obj("GAME", [{"type": "GAME", "_cur_Fly": FLY, **outfits.hub_fields()["GAME"], **crane.GAME_FIELDS}]),
         hub(theme),

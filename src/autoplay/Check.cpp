@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "characters/Unit.h"
 #include "economy/SHOP.h"

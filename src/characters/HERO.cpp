@@ -19,6 +19,10 @@ void HERO::awake() {
 
 void HERO::start() { start_routine(ie_Run()); }
 
+void HERO::set_input_speed(float v) {
+  if (_) _->_input_speed = v;
+}
+
 eng::Routine HERO::ie_Run() {
   for (;;) {
     glm::vec3 v = JOY::_ ? JOY::_->_v_Joy_3d : glm::vec3(0);

@@ -21,6 +21,8 @@ class HERO : public Ctrl {
 
   eng::Routine ie_Run();
   eng::Routine ie_Stop();
+  // How far the joystick moves the hero (0 holds him while a scene plays out), if there is one.
+  static void set_input_speed(float v);
 
  private:
   // Floor marks belong to trigger areas; the area kind is recognised by its registered name.

@@ -12,6 +12,7 @@
 #include "economy/Mask.h"
 #include "flow/GAME.h"
 #include "flow/PROTO.h"
+#include "game/Layers.h"
 #include "platform/anim/Animator.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Physics.h"
@@ -21,17 +22,7 @@
 
 namespace game {
 
-namespace {
-
-// Normalised linear blend that takes the short way round.
-glm::quat nlerp(glm::quat a, glm::quat b, float k) {
-  if (glm::dot(a, b) < 0) b = -b;
-  glm::quat q = a * (1 - k) + b * k;
-  float len = glm::length(q);
-  return len > 1e-12f ? q / len : a;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void Unit::awake() {
   // The turn from the aim to the upper-chest bone. The chest of our humanoid rig is aligned with
@@ -64,12 +55,12 @@ void Unit::awake() {
   agent->set_stopping_distance(first_caps->radius() + 0.03f);
   _Agent = agent;
 
-  if (_klan + 10 < 0 || _klan + 10 > 31)
+  if (int layer = unit_layer(_klan); layer < 0 || layer >= eng::kLayerCount)
     complain(*this, "Unit",
-             "_klan " + std::to_string(_klan) + " gives no layer (0..31); the layer stays " +
-                 std::to_string(object().layer()));
+             "_klan " + std::to_string(_klan) + " gives no layer (0.." + std::to_string(eng::kLayerCount - 1) +
+                 "); the layer stays " + std::to_string(object().layer()));
   else
-    object().set_layer(_klan + 10);
+    object().set_layer(layer);
 }
 
 void Unit::set_up_suit() {
@@ -146,7 +137,7 @@ void Unit::late_update() {
   if (glm::dot(v, v) < 1e-10f) return;
   eng::Transform& t = object().transform;
   glm::quat look = eng::look_rotation(v, {0, 1, 0}, t.rotation());
-  t.set_rotation(nlerp(t.rotation(), look, glm::clamp(15 * world().time.dt, 0.0f, 1.0f)));
+  t.set_rotation(eng::nlerp(t.rotation(), look, glm::clamp(15 * world().time.dt, 0.0f, 1.0f)));
 }
 
 bool Unit::fn_Magnit_Dollar(eng::Collider& c) {

@@ -8,6 +8,7 @@
 #include "flow/GAME.h"
 #include "flow/PROTO.h"
 #include "flow/Scene.h"
+#include "game/Layers.h"
 #include "platform/anim/Animator.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Physics.h"
@@ -17,21 +18,13 @@ namespace game {
 namespace {
 
 constexpr float kNo_Target = 9999999;
-constexpr int kLayer_Walls = 0;
 constexpr int kLayer_Upper = 3;
 const glm::vec3 kUp{0, 1, 0};
 
 bool help_shown() { return PROTO::_ && PROTO::_->_ui_Help && PROTO::_->_ui_Help->active_self(); }
 
-// Characters stand on layer _klan + 10; a weapon looks for the other team's layer.
-int enemy_layer(const Unit& u) { return u._klan == 0 ? 11 : 10; }
-
-glm::quat nlerp(glm::quat a, glm::quat b, float k) {
-  if (glm::dot(a, b) < 0) b = -b;
-  glm::quat q = a * (1 - k) + b * k;
-  float len = glm::length(q);
-  return len > 1e-12f ? q / len : a;
-}
+// A weapon looks for the other team's characters.
+int enemy_layer(const Unit& u) { return unit_layer(u._klan == 0 ? 1 : 0); }
 
 glm::quat look(glm::vec3 dir, glm::quat fallback) { return eng::look_rotation(dir, kUp, fallback); }
 
@@ -69,7 +62,7 @@ eng::Routine Ataka::ie_Fire() {
       _v_delta = c->object().transform.position() - at;
       float a = glm::dot(_v_delta, _v_delta);
       if (a >= _min_dist) continue;
-      // Walls on layer 0 hide a target; triggers are no walls.
+      // Walls hide a target; triggers are no walls.
       std::uint32_t sight = (1u << kLayer_Walls) | (1u << layer);
       if (ph.raycast(at + kUp, _v_delta, _distance, sight, _hit, false) && _hit.collider &&
           &_hit.collider->object() == &c->object()) {
@@ -157,11 +150,11 @@ eng::Routine Ataka::ie_Tura() {
       }
     }
     float turn = glm::clamp(15 * dt, 0.0f, 1.0f);
-    _q_Hips = nlerp(me.rotation(), goal, turn);
+    _q_Hips = eng::nlerp(me.rotation(), goal, turn);
     if (_min_dist == kNo_Target && moving) _v_Body = v;
     if (eng::GameObject* upper = _trn_Upper.get()) {
       glm::quat aim = look(_v_Body, upper->transform.rotation()) * eng::euler_to_quat(u->_v_Correct_Body);
-      _q_Body = nlerp(upper->transform.rotation(), aim, turn);
+      _q_Body = eng::nlerp(upper->transform.rotation(), aim, turn);
     }
     me.set_rotation(_q_Hips);
     co_await eng::next_frame();

@@ -52,7 +52,7 @@ eng::Routine Dollar::ie_Magnit(eng::Ref<Unit> _Unit) {
       co_return;
     }
     tr.set_rotation(tr.rotation() * eng::euler_to_quat({720 * dt, 720 * dt, 0}));
-    float arc = PROTO::_ ? PROTO::_->_cur_Para.evaluate(t) : 0.0f;
+    float arc = PROTO::shape(&PROTO::_cur_Para, t);
     glm::vec3 goal = _Unit->object().transform.position() + glm::vec3(0, 1 + arc, 0);
     tr.set_position(p0 + (goal - p0) * glm::clamp(t, 0.0f, 1.0f));
     co_await eng::next_frame();

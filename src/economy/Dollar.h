@@ -4,6 +4,7 @@
 // 0.5 s, spinning, then adds `_kol` to the money account and goes. Only the first pull of a
 // dollar runs, however many magnets reach it. The object carries its own rigid body and
 // collider; it lives on the dollar layer.
+#include "game/Layers.h"
 #include "platform/core/World.h"
 
 namespace eng {
@@ -17,7 +18,7 @@ class Unit;
 
 class Dollar : public eng::Behaviour {
  public:
-  static constexpr int kLayer = 31;
+  static constexpr int kLayer = kLayer_Dollar;
   // Launch speeds at or below this count as lying still.
   static constexpr float kStill = 0.05f;
 

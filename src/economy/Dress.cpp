@@ -15,18 +15,7 @@
 
 namespace game {
 
-namespace {
-
-constexpr std::string_view kClone = "(Clone)";
-
-}  // namespace
-
-std::string Dress::fn_Plain_Name(std::string name) {
-  while (name.ends_with(kClone)) name.resize(name.size() - kClone.size());
-  return name;
-}
-
-std::string Dress::dress_name() const { return fn_Plain_Name(object().name); }
+std::string Dress::dress_name() const { return eng::strip_clone_suffix(object().name); }
 
 bool Dress::fn_Owned(const Unit& u, const std::string& name) {
   return std::find(u._str_dress_S.begin(), u._str_dress_S.end(), name) != u._str_dress_S.end();

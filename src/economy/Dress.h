@@ -28,7 +28,6 @@ class Dress : public eng::Behaviour {
 
   // The piece's name as the owned list and the store keep it: its object name without "(Clone)".
   std::string dress_name() const;
-  static std::string fn_Plain_Name(std::string name);
   static bool fn_Owned(const Unit& u, const std::string& name);
 
  protected:

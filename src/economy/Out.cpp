@@ -9,6 +9,7 @@
 #include "economy/Fade.h"
 #include "flow/GAME.h"
 #include "flow/PROTO.h"
+#include "game/Layers.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
@@ -26,7 +27,7 @@ const glm::vec3 kLine_Full{0.7f, 0.2f, 1};
 Out* Out::fn_(Ataka* _in_Ataka) {
   _Ataka = _in_Ataka;
   if (_in_Ataka && _in_Ataka->_Unit) {
-    int layer = _in_Ataka->_Unit->_klan + 8;
+    int layer = shot_layer(_in_Ataka->_Unit->_klan);
     if (layer >= 0 && layer < eng::kLayerCount) object().set_layer(layer);
   }
   _Rigid = object().find<eng::Rigidbody>();

@@ -1,6 +1,6 @@
 #pragma once
 // Out: a projectile. fn_ launches a fresh clone along its forward direction on its team's
-// projectile layer (_klan + 8) and ends its life after _life seconds. The first thing it hits
+// projectile layer and ends its life after _life seconds. The first thing it hits
 // gets the impact effect; if that is a character, it loses _damag health (dropping what it
 // carries and flashing), and a character whose health runs out dies: its driver stops, its
 // model plays "Dead" for 2 s apart from it, its loot drops and the character goes. The hero's

@@ -13,17 +13,6 @@
 
 namespace game {
 
-namespace {
-
-constexpr std::string_view kClone = "(Clone)";
-
-void drop_clone_suffix(eng::GameObject& o) {
-  if (o.name.size() >= kClone.size() && o.name.compare(o.name.size() - kClone.size(), kClone.size(), kClone) == 0)
-    o.name.erase(o.name.size() - kClone.size());
-}
-
-}  // namespace
-
 eng::Routine Point_Thif::ie_A() {
   if (_menu) co_return;
   if (ALL::_) {
@@ -73,7 +62,7 @@ void Point_Thif::fn_Preview(eng::GameObject& _slot) {
                "_pref_Obj " + _pref_Obj->name + " has no model at child 0: the whole thief is shown");
     }
   }
-  drop_clone_suffix(*preview);
+  preview->name = eng::strip_clone_suffix(preview->name);
   preview->set_parent(&_slot, true);
 
   eng::GameObject* r = preview->child(1);

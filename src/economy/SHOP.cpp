@@ -120,7 +120,7 @@ eng::Routine SHOP::ie_Draw() {
       group._but_S.emplace_back(button);
       card->name = std::to_string(group._but_S.size() - 1);
       GameObject* copy = world().clone(*piece, card);
-      copy->name = Dress::fn_Plain_Name(copy->name);
+      copy->name = eng::strip_clone_suffix(copy->name);
       fit(*copy);
       if (auto* ani = copy->find_in_children<eng::Animator>(true); ani && GAME::_ && !GAME::_->_Controler.empty())
         ani->set_controller(GAME::_->_Controler);
@@ -211,7 +211,7 @@ void SHOP::rebuild_preview() {
   for (auto& [item, parent] : riders)
     if (item) item->set_parent(parent.get(), true);
 
-  copy->name = Dress::fn_Plain_Name(copy->name);
+  copy->name = eng::strip_clone_suffix(copy->name);
   still(*copy);
   _Animator = copy->find_in_children<eng::Animator>(true);
   if (!_Animator) return;

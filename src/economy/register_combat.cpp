@@ -9,6 +9,7 @@
 #include "economy/User_Point.h"
 #include "economy/Worker.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/Fields.h"
 #include "platform/ui/Widgets.h"
 #include "production/register.h"
 

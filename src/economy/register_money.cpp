@@ -10,6 +10,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderers.h"
+#include "platform/scene/Fields.h"
 #include "platform/ui/Widgets.h"
 
 namespace game {

@@ -8,6 +8,7 @@
 #include "economy/SHOP.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
+#include "platform/scene/Fields.h"
 #include "platform/ui/Widgets.h"
 
 namespace eng {

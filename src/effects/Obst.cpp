@@ -1,5 +1,6 @@
 #include "effects/Obst.h"
 
+#include "game/Layers.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderers.h"
@@ -10,7 +11,7 @@ void Obst::awake() {
   object().set_layer(kObst_Layer);
   // The rule is world-wide; the first obstacle sets it and the others find it in place.
   if (eng::Physics* physics = world().physics)
-    for (int layer : {10, 8, 9})
+    for (int layer : {unit_layer(0), shot_layer(0), shot_layer(1)})
       if (physics->layers_collide(kObst_Layer, layer)) physics->ignore_layers(kObst_Layer, layer);
   eng::Rigidbody* body = object().find<eng::Rigidbody>();
   if (!body) body = object().add<eng::Rigidbody>();

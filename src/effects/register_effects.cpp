@@ -9,6 +9,7 @@
 #include "effects/fx_Trn_Loop.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Particles.h"
+#include "platform/scene/Fields.h"
 
 namespace game {
 

@@ -10,6 +10,7 @@
 #include "flow/Next.h"
 #include "flow/PROTO.h"
 #include "flow/Scene.h"
+#include "game/Layers.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -25,26 +26,34 @@
 
 namespace game {
 
+static_assert(kLayer_Stvor == eng::kIgnoreRaycastLayer);
+
 using eng::GameObject;
 
 void GAME::awake() {
   _ = this;
   world().time.scale = timeScale;
   if (world().physics) {
+    eng::Physics& ph = *world().physics;
+    const int shots[] = {shot_layer(0), shot_layer(1)};
+    const int units[] = {unit_layer(0), unit_layer(1)};
     // Characters of team 1 pass through each other, and so do paint balls.
-    world().physics->ignore_layers(11, 11);
-    world().physics->ignore_layers(22, 22);
-    // Banknotes (layer 31) settle on the floor untouched by walkers and shots, and a note lying
-    // kinematic in front of a printer never pushes the hero. Loose items (layer 30: trash and
-    // jewels) do the same and pass through each other too: a knocked-off stack lands in a heap
-    // without a pile of contacts to solve.
-    for (int b : {8, 9, 10, 11}) world().physics->ignore_layers(31, b);
-    for (int b : {8, 9, 10, 11, 30}) world().physics->ignore_layers(30, b);
-    // Projectiles (layer _klan + 8) leave their own team's characters (_klan + 10) and each
-    // other alone: a volley starts inside its shooter, all from one point.
-    for (int a : {8, 9}) {
-      world().physics->ignore_layers(a, a + 2);
-      for (int b : {8, 9}) world().physics->ignore_layers(a, b);
+    ph.ignore_layers(unit_layer(1), unit_layer(1));
+    ph.ignore_layers(kLayer_Paint, kLayer_Paint);
+    // Banknotes settle on the floor untouched by walkers and shots, and a note lying kinematic in
+    // front of a printer never pushes the hero. Loose items (trash and jewels) do the same and
+    // pass through each other too: a knocked-off stack lands in a heap without a pile of contacts
+    // to solve.
+    for (int loose : {kLayer_Dollar, kLayer_Items}) {
+      for (int b : shots) ph.ignore_layers(loose, b);
+      for (int b : units) ph.ignore_layers(loose, b);
+    }
+    ph.ignore_layers(kLayer_Items, kLayer_Items);
+    // Projectiles leave their own team's characters and each other alone: a volley starts inside
+    // its shooter, all from one point.
+    for (int klan : {0, 1}) {
+      ph.ignore_layers(shot_layer(klan), unit_layer(klan));
+      for (int b : shots) ph.ignore_layers(shot_layer(klan), b);
     }
   }
 }
@@ -67,13 +76,7 @@ namespace {
 
 GameObject* hero() { return HERO::_ ? &HERO::_->object() : nullptr; }
 
-float soft(float t) {
-  return PROTO::_ ? glm::clamp(PROTO::_->_cur_Soft.evaluate(t), 0.0f, 1.0f) : glm::clamp(t, 0.0f, 1.0f);
-}
-
-void set_input_speed(float v) {
-  if (HERO::_) HERO::_->_input_speed = v;
-}
+float soft(float t) { return PROTO::eased(&PROTO::_cur_Soft, t); }
 
 // However a room ended (its gate, a station, a skip, a debug key), its gate is spent: walked
 // through later, it must not finish the room the hero is then in.
@@ -135,7 +138,7 @@ eng::Routine GAME::ie_Game() {
       if (Celebrate* c = PROTO::_->_ui_Canvas->find<Celebrate>()) c->fn_Room_Done(i_Room);
     if (LEVEL::_ && LEVEL::_->_txt_ui_Detail) LEVEL::_->_txt_ui_Detail->text.clear();
     if (TopProgress::_) TopProgress::_->object().set_active(false);
-    set_input_speed(0);
+    HERO::set_input_speed(0);
 
     GameObject* area = root->child(0);
     // The flight frames the building this room just finished: its detail group has a spot of its
@@ -186,7 +189,7 @@ eng::Routine GAME::ie_Game() {
     if (area) area->transform.set_position({static_cast<float>(_x_steep * i_Room), 0, 5});
     if (TopProgress::_) TopProgress::_->object().set_active(true);
     if (GameObject* f = follow_point()) f->transform.set_position(hero_position());
-    set_input_speed(1);
+    HERO::set_input_speed(1);
     i_Room += 1;
   }
 
@@ -201,7 +204,7 @@ eng::Routine GAME::ie_Game() {
     do {
       t += world().time.dt;
       float h = _cur_Fly.evaluate(t);
-      float k = PROTO::_ ? glm::clamp(PROTO::_->_cur_Acc.evaluate(t), 0.0f, 1.0f) : glm::clamp(t, 0.0f, 1.0f);
+      float k = PROTO::eased(&PROTO::_cur_Acc, t);
       f = follow_point();
       if (f) {
         f->transform.set_position(o + glm::vec3(100, 40 * h, 0) * k);

@@ -32,6 +32,12 @@ void on_click(GameObject* o, std::function<void()> fn) {
 
 }  // namespace
 
+float PROTO::eased(const eng::Curve PROTO::*c, float t) {
+  return glm::clamp(_ ? (_.get()->*c).evaluate(t) : t, 0.0f, 1.0f);
+}
+
+float PROTO::shape(const eng::Curve PROTO::*c, float t) { return _ ? (_.get()->*c).evaluate(t) : 0.0f; }
+
 std::string PROTO::money_text(float v) { return number_text(v) + "$"; }
 
 void PROTO::fn_Catalogue() {

@@ -56,6 +56,11 @@ class PROTO : public eng::Behaviour {
 
   // The amount as the money label writes it: shortest general form, then "$".
   static std::string money_text(float v);
+  // The hub's curve `c` at t, clamped to 0..1: the easing of a move. Without a hub (a test
+  // scene) the move goes straight: t, clamped.
+  static float eased(const eng::Curve PROTO::*c, float t);
+  // The hub's curve at t as it stands (an arc's height, a pop's scale, a sway); 0 without a hub.
+  static float shape(const eng::Curve PROTO::*c, float t);
 
  private:
   bool help_shown() const;

@@ -6,11 +6,12 @@
 #include "flow/Celebrate.h"
 #include "flow/GAME.h"
 #include "flow/Help.h"
+#include "flow/HideOnTap.h"
 #include "flow/LEVEL.h"
 #include "flow/Loading.h"
 #include "flow/PROTO.h"
-#include "flow/HideOnTap.h"
 #include "flow/Settings.h"
+#include "platform/scene/Fields.h"
 #include "platform/ui/Widgets.h"
 
 namespace game {
@@ -36,7 +37,9 @@ void register_flow(eng::Registry& reg) {
       .field("_anal_mask", &ALL::_anal_mask)
       .field("_anal_skin", &ALL::_anal_skin);
   reg.add<Loading>("Loading");
-  reg.add<AnalyticsManager>("AnalyticsManager").field("time", &AnalyticsManager::time).field("gameTime", &AnalyticsManager::gameTime);
+  reg.add<AnalyticsManager>("AnalyticsManager")
+      .field("time", &AnalyticsManager::time)
+      .field("gameTime", &AnalyticsManager::gameTime);
   reg.add<PROTO>("PROTO")
       .field("_cur_Soft", &PROTO::_cur_Soft)
       .field("_cur_Para", &PROTO::_cur_Para)

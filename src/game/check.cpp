@@ -2,6 +2,7 @@
 
 #include <stb/stb_image.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 

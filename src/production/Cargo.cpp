@@ -11,13 +11,6 @@ namespace {
 constexpr float kCall_Distance = 4;
 constexpr float kCall_Ahead = 10;
 
-glm::quat nlerp(glm::quat a, glm::quat b, float k) {
-  if (glm::dot(a, b) < 0) b = -b;
-  glm::quat q = a * (1 - k) + b * k;
-  float len = glm::length(q);
-  return len > 1e-12f ? q / len : a;
-}
-
 }  // namespace
 
 void Cargo::start() { start_routine(ie_Cargo()); }
@@ -71,9 +64,9 @@ eng::Routine Cargo::ie_Turn() {
       told_hub_ = true;
       complain(*this, "Cargo", "no PROTO in the scene: the bay turns without its _cur_Soft easing");
     }
-    float s = PROTO::_ ? PROTO::_->_cur_Soft.evaluate(t) : glm::clamp(t, 0.0f, 1.0f);
+    float s = PROTO::eased(&PROTO::_cur_Soft, t);
     glm::quat to = q0 * glm::angleAxis(glm::radians(180 * s), glm::vec3(0, 1, 0));
-    object().transform.set_rotation(nlerp(q0, to, glm::clamp(t, 0.0f, 1.0f)));
+    object().transform.set_rotation(eng::nlerp(q0, to, glm::clamp(t, 0.0f, 1.0f)));
     co_await eng::next_frame();
   }
 }

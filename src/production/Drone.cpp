@@ -116,25 +116,32 @@ void Drone::fn_Get_Items() {
   }
 }
 
-void Drone::fn_Drop_Item() {
-  time -= world().time.dt;
-  if (time > 0) return;
+bool carrier_drop(eng::Behaviour& carrier, float& time, std::vector<eng::Ref<Stack_Trash>>& items, bool has_receiver,
+                  bool receiver_busy, const std::string& missing, bool& told,
+                  const std::function<void(eng::Ref<Stack_Trash>)>& hand) {
+  time -= carrier.world().time.dt;
+  if (time > 0) return false;
   time = kDrone_Pause;
   std::erase_if(items, [](const eng::Ref<Stack_Trash>& s) { return !s; });
-  Pallet* pallet = dropPallet.get();
-  if (!items.empty() && !pallet) {
-    if (!told_pallet_) complain(*this, "Drone", "dropPallet is missing: it keeps its load and waits");
-    told_pallet_ = true;
-    return;
+  if (!items.empty() && !has_receiver) {
+    if (!told) complain(carrier, carrier.type_name(), missing + " is missing: it keeps its load and waits");
+    told = true;
+    return false;
   }
-  // A busy pallet would refuse the item and leave it hanging under the drone for good: the drone
-  // keeps it and tries again at the next drop.
-  if (!items.empty() && pallet->_corr_Trash_In == 0) {
+  if (!items.empty() && !receiver_busy) {
     eng::Ref<Stack_Trash> item = items.front();
     items.erase(items.begin());
-    pallet->start_routine(pallet->ie_In(nullptr, item));
+    hand(item);
   }
-  if (items.empty()) mode = DroneMode::wait;
+  return items.empty();
+}
+
+void Drone::fn_Drop_Item() {
+  // A busy pallet would refuse the item and leave it hanging under the drone for good.
+  Pallet* pallet = dropPallet.get();
+  if (carrier_drop(*this, time, items, pallet, pallet && pallet->_corr_Trash_In != 0, "dropPallet", told_pallet_,
+                   [pallet](eng::Ref<Stack_Trash> item) { pallet->start_routine(pallet->ie_In(nullptr, item)); }))
+    mode = DroneMode::wait;
 }
 
 }  // namespace game

@@ -5,6 +5,8 @@
 // Rocks gone meanwhile are passed over; with none left it hovers where it is.
 //
 // The walking carrier (Drone2) shares its modes, its straight-line motion and its loading.
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/World.h"
@@ -60,5 +62,13 @@ bool fn_Carrier_Move(eng::Transform& me, glm::vec3 target, float step, float arr
 // magnet takes it off the carrier. Empty (and said once through `told`) without a template.
 eng::Ref<Stack_Trash> fn_Carrier_Load(eng::Behaviour& carrier, const eng::Ref<Stack_Trash>& prefab,
                                       const eng::Ref<eng::GameObject>& backpack, bool& told);
+
+// One drop step, every kDrone_Pause seconds: loads destroyed meanwhile are forgotten, and the
+// first one left goes to `hand` unless the receiver is busy (it would refuse or destroy the load
+// unpaid; the carrier keeps it for the next drop). Without a receiver the carrier keeps its load
+// and waits, said once through `told`. True once the carrier is empty.
+bool carrier_drop(eng::Behaviour& carrier, float& time, std::vector<eng::Ref<Stack_Trash>>& items, bool has_receiver,
+                  bool receiver_busy, const std::string& missing, bool& told,
+                  const std::function<void(eng::Ref<Stack_Trash>)>& hand);
 
 }  // namespace game

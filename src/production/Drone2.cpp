@@ -99,23 +99,10 @@ void Drone2::fn_Get_Items() {
 }
 
 void Drone2::fn_Drop_Item() {
-  time -= world().time.dt;
-  if (time > 0) return;
-  time = kDrone_Pause;
-  std::erase_if(items, [](const eng::Ref<Stack_Trash>& s) { return !s; });
   Fact* fact = dropPallet.get();
-  if (!items.empty() && !fact) {
-    if (!told_fact_) complain(*this, "Drone2", "dropPallet (its factory) is missing: it keeps its load and waits");
-    told_fact_ = true;
+  if (!carrier_drop(*this, time, items, fact, fact && fact->_corr_Trash_In != 0, "dropPallet (its factory)", told_fact_,
+                    [fact](eng::Ref<Stack_Trash> item) { fact->start_routine(fact->ie_Trash_In(nullptr, item)); }))
     return;
-  }
-  // A busy factory would destroy the item unpaid: the walker keeps it for the next drop.
-  if (!items.empty() && fact->_corr_Trash_In == 0) {
-    eng::Ref<Stack_Trash> item = items.front();
-    items.erase(items.begin());
-    fact->start_routine(fact->ie_Trash_In(nullptr, item));
-  }
-  if (!items.empty()) return;
   mode = DroneMode::wait;
   fn_Idle();
 }

@@ -19,8 +19,6 @@ namespace game {
 
 namespace {
 
-float curve(eng::Curve PROTO::*c, float t) { return PROTO::_ ? (PROTO::_.get()->*c).evaluate(t) : 0.0f; }
-
 void switch_all(std::vector<eng::Ref<eng::Animator>>& list, bool on) {
   for (auto& a : list)
     if (a) a->set_enabled(on);
@@ -43,8 +41,9 @@ void Fact::awake() {
 
 void Fact::start() {
   if (_xx <= 0 || _zz <= 0)
-    complain(*this, "Fact", "output grid _xx " + std::to_string(_xx) + " by _zz " + std::to_string(_zz) +
-                                " has no cells; details pile up in one column");
+    complain(*this, "Fact",
+             "output grid _xx " + std::to_string(_xx) + " by _zz " + std::to_string(_zz) +
+                 " has no cells; details pile up in one column");
   PROTO* hub = PROTO::_.get();
   if (!hub || !hub->_pref_Use) {
     complain(*this, "Fact", "no PROTO._pref_Use to clone: the factory shows no ring");
@@ -99,7 +98,7 @@ eng::Routine Fact::ie_Trash_In(eng::Ref<Unit> _Unit, eng::Ref<Stack> _stack_Unit
     Stack* s = _stack_Unit.get();
     if (!s) break;
     eng::Transform& it = s->object().transform;
-    glm::vec3 target = object().transform.position() + glm::vec3(0, 1.5f + 2 * curve(&PROTO::_cur_Para, t), 0);
+    glm::vec3 target = object().transform.position() + glm::vec3(0, 1.5f + 2 * PROTO::shape(&PROTO::_cur_Para, t), 0);
     it.set_position(p0 + (target - p0) * glm::clamp(t, 0.0f, 1.0f));
     it.rotate(spin * world().time.dt);
     co_await eng::next_frame();
@@ -112,7 +111,8 @@ eng::MeshRenderer* Fact::belt() {
   eng::MeshRenderer* r = o ? o->find<eng::MeshRenderer>() : nullptr;
   if (!r && !belt_told_) {
     belt_told_ = true;
-    complain(*this, "Fact", std::string("no conveyor belt renderer at child path ") + belt_path_ + "; the belt stands still");
+    complain(*this, "Fact",
+             std::string("no conveyor belt renderer at child path ") + belt_path_ + "; the belt stands still");
   }
   return r;
 }
@@ -157,7 +157,7 @@ eng::Routine Fact::ie_Fact_Work() {
       if (_Use) _Use->fn_Vol(t, false);
       float k = glm::clamp(t, 0.0f, 1.0f);
       d->object().transform.set_local_position({-0.12f, 1, 2 + 1.75f * k});
-      d->object().transform.set_local_scale(glm::vec3(0.5f * curve(&PROTO::_cur_On, t)));
+      d->object().transform.set_local_scale(glm::vec3(0.5f * PROTO::shape(&PROTO::_cur_On, t)));
       co_await eng::next_frame();
     }
     switch_all(animators, false);
@@ -168,7 +168,7 @@ eng::Routine Fact::ie_Fact_Work() {
         t += 2 * world().time.dt;
         int n = static_cast<int>(_pallet_S.size());
         glm::vec3 target =
-            fn_Position(n) + glm::vec3(-0.65f, 0.25f, 4.7f) + glm::vec3(0, curve(&PROTO::_cur_Para, t), 0);
+            fn_Position(n) + glm::vec3(-0.65f, 0.25f, 4.7f) + glm::vec3(0, PROTO::shape(&PROTO::_cur_Para, t), 0);
         d->object().transform.set_local_position(p0 + (target - p0) * glm::clamp(t, 0.0f, 1.0f));
         co_await eng::next_frame();
       }

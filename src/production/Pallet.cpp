@@ -17,7 +17,7 @@ namespace game {
 
 namespace {
 
-float para(float t) { return PROTO::_ ? PROTO::_->_cur_Para.evaluate(t) : 0.0f; }
+float para(float t) { return PROTO::shape(&PROTO::_cur_Para, t); }
 
 }  // namespace
 
@@ -29,8 +29,9 @@ void Pallet::awake() {
   _Fact = object().find_in_parents<Fact>();
   if (!_Fact) complain(*this, "Pallet", "has no Fact on itself or a parent: it stores trash and feeds nothing");
   if (_xx <= 0 || _zz <= 0)
-    complain(*this, "Pallet", "store grid _xx " + std::to_string(_xx) + " by _zz " + std::to_string(_zz) +
-                                  " has no cells; items stack in one column");
+    complain(*this, "Pallet",
+             "store grid _xx " + std::to_string(_xx) + " by _zz " + std::to_string(_zz) +
+                 " has no cells; items stack in one column");
   start_routine(ie_Out());
 }
 

@@ -95,7 +95,7 @@ eng::Routine Stack::ie_Magnit_Flight(eng::Ref<Unit> _Unit, Magnit_Flight _f) {
     }
     if (!on_stack(*u, this)) co_return;
     glm::vec3 target = u->fn_Stack_Pos(static_cast<int>(u->_stack_S.size()) + 1);
-    float c = PROTO::_ ? PROTO::_->_cur_Para.evaluate(t) : 0.0f;
+    float c = PROTO::shape(&PROTO::_cur_Para, t);
     float k = std::clamp(t, 0.0f, 1.0f);
     me.set_position(p0 + (target + glm::vec3(0, 1, 0) * _f.arc * c - p0) * k);
     me.rotate(spin * world().time.dt);

@@ -4,6 +4,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Outline.h"
+#include "platform/scene/Fields.h"
 #include "production/Fact.h"
 #include "production/Reach.h"
 #include "production/Stack_Barr.h"

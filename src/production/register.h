@@ -4,6 +4,7 @@
 #include <string>
 
 #include "characters/Unit.h"
+#include "platform/scene/Fields.h"
 #include "platform/scene/Registry.h"
 #include "production/Stack.h"
 #include "production/User.h"

@@ -2,6 +2,7 @@
 
 #include "characters/Use.h"
 #include "platform/physics/Collider.h"
+#include "platform/scene/Fields.h"
 #include "production/Fact.h"
 #include "production/Fact_Pallet.h"
 #include "production/Mine.h"

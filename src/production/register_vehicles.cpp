@@ -1,6 +1,7 @@
 #include "production/register_vehicles.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/scene/Fields.h"
 #include "production/Cargo.h"
 #include "production/Drone.h"
 #include "production/Drone2.h"

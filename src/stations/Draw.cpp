@@ -201,9 +201,8 @@ eng::Routine Draw::ie_Draw() {
     float t = 0;
     do {
       t += 0.5f * world().time.dt;
-      float k = PROTO::_ ? PROTO::_->_cur_Soft.evaluate(t) : t;
-      if (GameObject* pp = podium_.get())
-        pp->transform.set_rotation(glm::normalize(glm::lerp(q, none, glm::clamp(k, 0.0f, 1.0f))));
+      float k = PROTO::eased(&PROTO::_cur_Soft, t);
+      if (GameObject* pp = podium_.get()) pp->transform.set_rotation(eng::nlerp(q, none, k));
       co_await eng::next_frame();
     } while (t < 1);
   }

@@ -17,7 +17,7 @@ void Draw_Par::awake() {
   // The history starts where the ball is born, so a strike in its first frame casts no ray
   // from the world's origin.
   _v_Lost.assign(5, object().transform.position());
-  float sway = PROTO::_ ? PROTO::_->_cur_Zig_Zag.evaluate(5 * static_cast<float>(world().time.time)) : 0;
+  float sway = PROTO::shape(&PROTO::_cur_Zig_Zag, 5 * static_cast<float>(world().time.time));
   glm::quat turn = eng::euler_to_quat({0, static_cast<float>(world().random.range(-3, 2)), 0});
   rb->set_velocity(object().transform.rotation() * turn * glm::vec3(0, 9, 2 * (1 + sway)));
 }

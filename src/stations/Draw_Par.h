@@ -5,6 +5,7 @@
 // else it meets leaves it flying; it dies below 0.9 m of height or 2 s after it was made.
 #include <vector>
 
+#include "game/Layers.h"
 #include "platform/core/World.h"
 #include "platform/physics/Physics.h"
 
@@ -12,7 +13,7 @@ namespace game {
 
 class Draw_Par : public eng::Behaviour {
  public:
-  static constexpr int kLayer = 22;
+  static constexpr int kLayer = kLayer_Paint;
   static constexpr float kFloor = 0.9f;  // below this height a ball is gone
   static constexpr float kRay_Back = 3;  // the ray starts this many frames of motion behind
   static constexpr float kRay_Length = 5;

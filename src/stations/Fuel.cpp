@@ -10,6 +10,7 @@
 #include "flow/Next.h"
 #include "flow/PROTO.h"
 #include "flow/Scene.h"
+#include "game/Layers.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -20,14 +21,7 @@ namespace game {
 
 using eng::GameObject;
 
-namespace {
-
-float eased(const eng::Curve PROTO::*curve, float t) {
-  float k = PROTO::_ ? (PROTO::_.get()->*curve).evaluate(t) : t;
-  return glm::clamp(k, 0.0f, 1.0f);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void Fuel::awake() {
   GameObject* room = object().parent();
@@ -57,7 +51,7 @@ eng::Routine Fuel::ie_Priezd() {
   float t = 0;
   do {
     t += 0.5f * world().time.dt;
-    object().transform.set_position(w + (s - w) * eased(&PROTO::_cur_Break, t));
+    object().transform.set_position(w + (s - w) * PROTO::eased(&PROTO::_cur_Break, t));
     co_await eng::next_frame();
   } while (t < 1);
 
@@ -71,7 +65,7 @@ eng::Routine Fuel::ie_Priezd() {
   t = 0;
   do {
     t += 0.25f * world().time.dt;
-    object().transform.set_position(s + (w - s) * eased(&PROTO::_cur_Acc, t));
+    object().transform.set_position(s + (w - s) * PROTO::eased(&PROTO::_cur_Acc, t));
     co_await eng::next_frame();
   } while (t < 1);
 }
@@ -84,7 +78,7 @@ void Fuel::fn_Make_Rope() {
   _line_Rope = line;
 
   const glm::vec3 start = object().transform.position() + glm::vec3(0, 0.2f, 0.6f);
-  const int layer = HERO::_ ? HERO::_->object().layer() : 0;
+  const int layer = HERO::_ ? HERO::_->object().layer() : kLayer_Walls;
   rope_.clear();
   eng::Rigidbody* previous = nullptr;
   for (int k = 0; k < kRope; ++k) {

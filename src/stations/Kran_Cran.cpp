@@ -8,10 +8,12 @@
 #include "characters/Sms.h"
 #include "characters/Support.h"
 #include "characters/Unit.h"
+#include "economy/TopProgress.h"
 #include "flow/GAME.h"
 #include "flow/LEVEL.h"
 #include "flow/PROTO.h"
 #include "flow/Scene.h"
+#include "game/Layers.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -20,10 +22,6 @@
 #include "production/Stack_Detail.h"
 #include "production/User.h"
 #include "stations/Kran.h"
-#if __has_include("economy/TopProgress.h")
-#include "economy/TopProgress.h"
-#define KRAN_TOP_PROGRESS 1
-#endif
 
 namespace game {
 
@@ -32,7 +30,6 @@ using eng::GameObject;
 namespace {
 
 constexpr float kRope_Radius = 0.25f;
-constexpr int kPiece_Layer = 13;
 const glm::vec3 kOn_Transport{0, 1.3f, 1};
 constexpr float kEngine_Lift = 0.8f;  // engines stand taller on the transport
 // The desk slides in from behind the seat, in the cabin's own units.
@@ -41,30 +38,11 @@ const glm::vec3 kDesk_In{0, 0, 0.015f};
 
 float clamp01(float t) { return glm::clamp(t, 0.0f, 1.0f); }
 
-float curve(const eng::Curve PROTO::*c, float t) {
-  return PROTO::_ ? clamp01((PROTO::_.get()->*c).evaluate(t)) : clamp01(t);
-}
-
-glm::quat blend(glm::quat a, glm::quat b, float k) {
-  if (glm::dot(a, b) < 0) b = -b;
-  return glm::normalize(glm::lerp(a, b, k));
-}
-
-GameObject* top_bar() {
-#ifdef KRAN_TOP_PROGRESS
-  return TopProgress::_ ? &TopProgress::_->object() : nullptr;
-#else
-  return nullptr;
-#endif
-}
+GameObject* top_bar() { return TopProgress::_ ? &TopProgress::_->object() : nullptr; }
 
 void set_layer_all(GameObject& o, int layer) {
   o.set_layer(layer);
   for (GameObject* c : o.children()) set_layer_all(*c, layer);
-}
-
-void set_input_speed(float v) {
-  if (HERO::_) HERO::_->_input_speed = v;
 }
 
 void vibrate() {
@@ -111,7 +89,7 @@ eng::Routine Kran::ie_Sequence() {
     bar->transform.set_local_scale(glm::vec3(0.01f));
     bar->set_active(false);
   }
-  set_input_speed(0);
+  HERO::set_input_speed(0);
 
   eng::Camera* cam = main_camera(world());
   cam_ = cam ? &cam->object() : nullptr;
@@ -148,9 +126,10 @@ eng::Routine Kran::ie_Sequence() {
     t += 0.5f * world().time.dt;
     if (cam_ && cam_->parent() == _Cabina.get()) {
       eng::Transform& ct = cam_->transform;
-      ct.set_local_position(p - p * curve(&PROTO::_cur_Break, t));
-      ct.set_local_rotation(blend(q, seat, clamp01(_cur_Cam.evaluate(t))));
-      if (auto* c = cam_->find<eng::Camera>()) c->field_of_view = fov0_ + (65 - fov0_) * curve(&PROTO::_cur_Soft, t);
+      ct.set_local_position(p - p * PROTO::eased(&PROTO::_cur_Break, t));
+      ct.set_local_rotation(eng::nlerp(q, seat, clamp01(_cur_Cam.evaluate(t))));
+      if (auto* c = cam_->find<eng::Camera>())
+        c->field_of_view = fov0_ + (65 - fov0_) * PROTO::eased(&PROTO::_cur_Soft, t);
     }
     float k = _cur_Desk.evaluate(t);
     if (k > 0.01f) fn_Desk(true);
@@ -192,13 +171,13 @@ eng::Routine Kran::ie_Sequence() {
     glm::vec3 ride = kOn_Transport;
     if (piece.name == "Engine" || piece.name == "Engine_1") ride.y += kEngine_Lift;
     piece.transform.set_local_position(ride);
-    set_layer_all(piece, kPiece_Layer);
+    set_layer_all(piece, kLayer_Crane_Piece);
 
     for (float t = 0; t < 1 && P;) {
       fn_Input(nullptr);
       fn_Target_Dist(P->object().transform.position(), hook_position());
       t += 0.5f * world().time.dt;
-      if (trans_) trans_->transform.set_position(a + (b - a) * curve(&PROTO::_cur_Break, t));
+      if (trans_) trans_->transform.set_position(a + (b - a) * PROTO::eased(&PROTO::_cur_Break, t));
       co_await eng::next_frame();
     }
     fn_Arrows(false, false);
@@ -319,7 +298,7 @@ eng::Routine Kran::ie_Sequence() {
     t += world().time.dt;
   }
   fn_Send("_cranefinish:");
-  set_input_speed(0);
+  HERO::set_input_speed(0);
   if (HERO::_ && _Room_Level) {
     glm::vec3 spot = _Room_Level->transform.position();
     Unit* u = HERO::_->_Unit.get();
@@ -341,9 +320,10 @@ eng::Routine Kran::ie_Sequence() {
     float s = 1 - t;
     if (cam_ && cam_rig_ && cam_->parent() == cam_rig_.get()) {
       eng::Transform& ct = cam_->transform;
-      ct.set_local_position(cam_pos0_ + (p - cam_pos0_) * curve(&PROTO::_cur_Break, s));
-      ct.set_local_rotation(blend(cam_rot0_, q, clamp01(_cur_Cam.evaluate(s))));
-      if (auto* c = cam_->find<eng::Camera>()) c->field_of_view = fov0_ + (65 - fov0_) * curve(&PROTO::_cur_Soft, s);
+      ct.set_local_position(cam_pos0_ + (p - cam_pos0_) * PROTO::eased(&PROTO::_cur_Break, s));
+      ct.set_local_rotation(eng::nlerp(cam_rot0_, q, clamp01(_cur_Cam.evaluate(s))));
+      if (auto* c = cam_->find<eng::Camera>())
+        c->field_of_view = fov0_ + (65 - fov0_) * PROTO::eased(&PROTO::_cur_Soft, s);
     }
     float k = _cur_Desk.evaluate(s);
     if (k > 0.01f) fn_Desk(false);
@@ -361,12 +341,12 @@ eng::Routine Kran::ie_Sequence() {
     glm::vec3 r = cam_rig_->transform.position();
     for (float t = 0; t < 1;) {
       t += world().time.dt;
-      if (cam_rig_) cam_rig_->transform.set_position(r + (hero_position() - r) * curve(&PROTO::_cur_Break, t));
+      if (cam_rig_) cam_rig_->transform.set_position(r + (hero_position() - r) * PROTO::eased(&PROTO::_cur_Break, t));
       co_await eng::next_frame();
     }
   }
 
-  set_input_speed(1);
+  HERO::set_input_speed(1);
   if (_Col) _Col->set_enabled(false);
   seated_ = false;
   cam_.reset();
@@ -412,7 +392,7 @@ void Kran::fn_Leave_Cabin() {
   fn_Hook_At({0, -kHook_Top, 0});
   fn_Drop_Props();
   _in_b_Down = false;
-  set_input_speed(1);
+  HERO::set_input_speed(1);
   cam_.reset();
   cam_rig_.reset();
 }

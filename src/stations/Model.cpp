@@ -223,7 +223,7 @@ eng::Routine Model::ie_Fly_In(eng::Ref<Stack_Detail> _Stack_Detail) {
     t += 5 * world().time.dt;
     Stack_Detail* d = _Stack_Detail.get();
     if (!d) break;
-    float c = PROTO::_ ? PROTO::_->_cur_Para.evaluate(t) : 0;
+    float c = PROTO::shape(&PROTO::_cur_Para, t);
     float k = glm::clamp(t, 0.0f, 1.0f);
     glm::quat to = d->_q_Start;
     if (glm::dot(q0, to) < 0) to = -to;

@@ -102,7 +102,7 @@ eng::Routine Printer_X::ie_Print() {
       if (sheet) {
         const eng::Transform& p = object().transform;
         glm::vec3 s = p.position() + 1.25f * p.up();
-        float arc = PROTO::_ ? PROTO::_->_cur_Para.evaluate(k) : 0.0f;
+        float arc = PROTO::shape(&PROTO::_cur_Para, k);
         sheet->transform.set_position(s + (e + p.up() * arc - s) * glm::clamp(k, 0.0f, 1.0f));
       }
       co_await eng::next_frame();

@@ -1,6 +1,7 @@
 #include "stations/register.h"
 
 #include "platform/physics/Collider.h"
+#include "platform/scene/Fields.h"
 #include "production/Fact.h"
 #include "production/register.h"
 #include "stations/Model.h"

@@ -4,6 +4,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderers.h"
+#include "platform/scene/Fields.h"
 #include "production/Stack_Detail.h"
 #include "production/register.h"
 #include "stations/Kran.h"

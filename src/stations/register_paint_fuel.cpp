@@ -3,6 +3,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderers.h"
+#include "platform/scene/Fields.h"
 #include "production/register.h"
 #include "stations/Draw.h"
 #include "stations/Draw_Par.h"

@@ -3,6 +3,7 @@
 #include "characters/Use.h"
 #include "economy/Dollar.h"
 #include "platform/render/Outline.h"
+#include "platform/scene/Fields.h"
 #include "production/register.h"
 #include "stations/Printer.h"
 #include "stations/Printer_X.h"

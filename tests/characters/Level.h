@@ -13,6 +13,7 @@
 #include "characters/Unit.h"
 #include "game/register.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/scene/Fields.h"
 #include "production/Stack.h"
 #include "support/Harness.h"
 

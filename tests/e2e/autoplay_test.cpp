@@ -3,7 +3,6 @@
 // order, the stored level and outfits, and that a relaunch wears the same outfits again.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -34,7 +33,8 @@ std::vector<std::string> expected_flow(const std::vector<int>& rooms) {
   for (int level = 0; level < static_cast<int>(rooms.size()); ++level) {
     std::string n = std::to_string(level);
     out.push_back("L" + n + "_start:" + n);
-    for (int r = 1; r <= rooms[static_cast<std::size_t>(level)]; ++r) out.push_back("L" + n + "c" + std::to_string(r) + ":" + n);
+    for (int r = 1; r <= rooms[static_cast<std::size_t>(level)]; ++r)
+      out.push_back("L" + n + "c" + std::to_string(r) + ":" + n);
     out.push_back("L" + n + "_finish:" + n);
   }
   out.push_back("L2_start:2");
@@ -51,10 +51,13 @@ int room_count(const std::string& scene) {
 }  // namespace
 
 TEST(Autoplay, PlaysBothLevelsFromAFreshDataFolder) {
+  const std::string game = test::release_game();
+  ASSERT_FALSE(game.empty()) << test::kNoReleaseGame;
   std::string dir = test::temp_dir("e2e");
-  std::string cmd = std::string(ARCADE_GAME) + " --headless --quiet --autoplay --frames " + std::to_string(kMaxFrames) +
-                    " --data " + dir + "/data --events " + dir + "/ev.jsonl 2>" + dir + "/err.txt";
-  ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0) << test::read_file(dir + "/err.txt");
+  test::Exit played = test::run_game("--headless --quiet --autoplay --frames " + std::to_string(kMaxFrames) +
+                                         " --data " + dir + "/data --events " + dir + "/ev.jsonl",
+                                     game);
+  ASSERT_EQ(played.code, 0) << played.output;
 
   EXPECT_EQ(flow_events(dir + "/ev.jsonl"), expected_flow({room_count("level1.json"), room_count("level2.json")}))
       << test::read_file(dir + "/data/game.log").substr(0, 4000);
@@ -68,9 +71,9 @@ TEST(Autoplay, PlaysBothLevelsFromAFreshDataFolder) {
   ASSERT_FALSE(weapon.empty()) << "a bought weapon is worn and stored";
 
   // A relaunch with the same data folder wears it again (the level loads three frames in).
-  std::string again = std::string(ARCADE_GAME) + " --headless --quiet --frames 30 --data " + dir + "/data --dump " + dir +
-                      "/dump.json 2>" + dir + "/err2.txt";
-  ASSERT_EQ(WEXITSTATUS(std::system(again.c_str())), 0) << test::read_file(dir + "/err2.txt");
+  test::Exit again =
+      test::run_game("--headless --quiet --frames 30 --data " + dir + "/data --dump " + dir + "/dump.json", game);
+  ASSERT_EQ(again.code, 0) << again.output;
   auto dump = nlohmann::json::parse(test::read_file(dir + "/dump.json"));
   bool worn = false;
   for (auto& o : dump["objects"]) {

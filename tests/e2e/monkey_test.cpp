@@ -1,9 +1,8 @@
 // Random play through the real program with the game checking its own invariants every frame:
-// whatever is tapped, dragged or pressed, nothing crashes (the sanitizer build reports any use of
-// a destroyed object) and no invariant breaks.
+// whatever is tapped, dragged or pressed, nothing crashes and no invariant breaks. The long runs
+// play the release build; a shorter one plays the sanitizer build, which reports any use of a
+// destroyed object.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include "support/Harness.h"
 
@@ -14,11 +13,10 @@ struct Outcome {
   std::string log;
 };
 
-Outcome run_game(const std::string& args) {
+Outcome run_game(const std::string& args, const std::string& game = ARCADE_GAME) {
   std::string dir = test::temp_dir("monkey");
-  std::string cmd = std::string(ARCADE_GAME) + " --headless --quiet --data " + dir + " " + args + " 2>" + dir + "/err.txt";
-  int status = std::system(cmd.c_str());
-  Outcome r{WEXITSTATUS(status), test::read_file(dir + "/game.log") + test::read_file(dir + "/err.txt")};
+  test::Exit e = test::run_game("--headless --quiet --data " + dir + " " + args, game);
+  Outcome r{e.code, test::read_file(dir + "/game.log") + e.output};
   std::filesystem::remove_all(dir);
   return r;
 }
@@ -29,12 +27,20 @@ Outcome run_game(const std::string& args) {
 class MonkeySeed : public testing::TestWithParam<const char*> {};
 
 TEST_P(MonkeySeed, RandomPlayKeepsEveryInvariant) {
-  Outcome r = run_game(std::string("--monkey ") + GetParam() + " --check --frames 20000");
+  ASSERT_FALSE(test::release_game().empty()) << test::kNoReleaseGame;
+  Outcome r = run_game(std::string("--monkey ") + GetParam() + " --check --frames 20000", test::release_game());
   EXPECT_EQ(r.code, 0) << r.log.substr(0, 3000);
   EXPECT_EQ(r.log.find("check:"), std::string::npos) << r.log.substr(0, 3000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeySeed, testing::Values("1", "7", "2024"));
+
+// About half a minute of the sanitizer build, past the first room's mining and carrying.
+TEST(MonkeySanitized, RandomPlayKeepsEveryInvariant) {
+  Outcome r = run_game("--monkey 1 --check --frames 4000");
+  EXPECT_EQ(r.code, 0) << r.log.substr(0, 3000);
+  EXPECT_EQ(r.log.find("check:"), std::string::npos) << r.log.substr(0, 3000);
+}
 
 TEST(Monkey, CheckReportsABrokenInvariantAndFailsTheRun) {
   std::string dir = test::temp_dir("check");

@@ -19,6 +19,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/Fields.h"
 #include "platform/services/Haptics.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/RectTransform.h"

@@ -3,6 +3,8 @@
 // designer gets for broken controllers and clips.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Transform.h"
@@ -20,25 +22,40 @@ const char* kRig = R"({"objects": [
   {"name": "Real", "components": [{"type": "Animator", "update_on_unscaled_time": true}], "children": [
     {"name": "hips", "children": [{"name": "head"}]}]}]})";
 
-json hold(float head_x) { return {{"bones", {{"Head", {{"rotation", {{"x", {{"keys", {{0, head_x}, {1, head_x}}}}}}}}}}}}; }
+json hold(float head_x) {
+  return {{"bones", {{"Head", {{"rotation", {{"x", {{"keys", {{0, head_x}, {1, head_x}}}}}}}}}}}};
+}
 
 void add_assets(Animation& anim) {
   std::string e;
   ASSERT_TRUE(anim.add_clip("hold0", hold(0), e)) << e;
   ASSERT_TRUE(anim.add_clip("hold90", hold(90), e)) << e;
-  ASSERT_TRUE(anim.add_clip("swing", {{"bones", {{"Head", {{"rotation", {{"x", {{"keys", {{0, 0}, {1, 90}}}}}}}}}}}}, e)) << e;
-  ASSERT_TRUE(anim.add_clip("stride", {{"bones", {{"Hips", {{"position", {{"z", {{"keys", {{0, 0}, {1, 1}}}}}}}}}}}}, e)) << e;
-  ASSERT_TRUE(anim.add_controller("test", {
-      {"parameters", {{"go", 0}, {"jump", 0}}},
-      {"layers", {{{"name", "Base"}, {"default", "a"},
-                   {"states", {{{"name", "a"}, {"clip", "hold0"}}, {{"name", "b"}, {"clip", "hold90"}},
-                               {{"name", "swing"}, {"clip", "swing"}}, {{"name", "walk"}, {"clip", "stride"}}}},
-                   {"transitions", {{{"from", "a"}, {"to", "b"}, {"duration", 0.2},
-                                     {"when", {{{"param", "go"}, {"op", ">"}, {"value", 0.5}}}}},
-                                    {{"from", "any"}, {"to", "swing"}, {"duration", 0},
-                                     {"when", {{{"param", "jump"}, {"op", "trigger"}}}}}}}},
-                  {{"name", "Upper"}, {"weight", 0}, {"mask", {"Head"}},
-                   {"states", {{{"name", "rest"}, {"clip", "hold0"}}, {{"name", "look"}, {"clip", "hold90"}}}}}}}}, e)) << e;
+  ASSERT_TRUE(
+      anim.add_clip("swing", {{"bones", {{"Head", {{"rotation", {{"x", {{"keys", {{0, 0}, {1, 90}}}}}}}}}}}}, e))
+      << e;
+  ASSERT_TRUE(
+      anim.add_clip("stride", {{"bones", {{"Hips", {{"position", {{"z", {{"keys", {{0, 0}, {1, 1}}}}}}}}}}}}, e))
+      << e;
+  ASSERT_TRUE(anim.add_controller(
+      "test",
+      {{"parameters", {{"go", 0}, {"jump", 0}}},
+       {"layers",
+        {{{"name", "Base"},
+          {"default", "a"},
+          {"states",
+           {{{"name", "a"}, {"clip", "hold0"}},
+            {{"name", "b"}, {"clip", "hold90"}},
+            {{"name", "swing"}, {"clip", "swing"}},
+            {{"name", "walk"}, {"clip", "stride"}}}},
+          {"transitions",
+           {{{"from", "a"}, {"to", "b"}, {"duration", 0.2}, {"when", {{{"param", "go"}, {"op", ">"}, {"value", 0.5}}}}},
+            {{"from", "any"}, {"to", "swing"}, {"duration", 0}, {"when", {{{"param", "jump"}, {"op", "trigger"}}}}}}}},
+         {{"name", "Upper"},
+          {"weight", 0},
+          {"mask", {"Head"}},
+          {"states", {{{"name", "rest"}, {"clip", "hold0"}}, {{"name", "look"}, {"clip", "hold90"}}}}}}}},
+      e))
+      << e;
 }
 
 float head_angle(Animator* a) { return glm::degrees(glm::angle(a->bone(Bone::Head)->transform.local_rotation())); }
@@ -151,7 +168,8 @@ TEST(Humanoid, FigureHasEveryBoneAndEveryClipTheGameAsksFor) {
   }
   GameObject* knee = a->bone(Bone::LeftLowerLeg);
   EXPECT_NEAR(knee->transform.position().y, 0.48, 0.01);
-  for (const char* state : {"idle", "run", "carry_idle", "carry_run", "mine", "use", "shoot", "death", "tool_idle", "tool_run"}) {
+  for (const char* state :
+       {"idle", "run", "carry_idle", "carry_run", "mine", "use", "shoot", "death", "tool_idle", "tool_run"}) {
     SCOPED_TRACE(state);
     ASSERT_TRUE(a->has_state(state));
     a->play(state, 0, 0);
@@ -162,7 +180,8 @@ TEST(Humanoid, FigureHasEveryBoneAndEveryClipTheGameAsksFor) {
     for (int f = 0; f < 30; ++f) {
       h.frames(1);
       for (int i = 0; i < kBoneCount; ++i)
-        moved = std::max(moved, glm::degrees(glm::angle(glm::inverse(before[i]) * a->bone(static_cast<Bone>(i))->transform.local_rotation())));
+        moved = std::max(moved, glm::degrees(glm::angle(glm::inverse(before[i]) *
+                                                        a->bone(static_cast<Bone>(i))->transform.local_rotation())));
     }
     EXPECT_GT(moved, 1.0f) << "the clip moves the figure within half a second";
     EXPECT_GT(a->normalized_time(), 0);
@@ -212,9 +231,11 @@ TEST(Animation, BrokenControllersAndClipsAreReported) {
       {layer({{{"name", "s"}, {"clip", "nope"}}}), "layers[0].states[0].clip: "},
       {layer({{{"name", "s"}, {"clip", "c"}}}, {{"default", "t"}}), "layers[0].default: no state \"t\""},
       {layer({{{"name", "s"}, {"clip", "c"}}, {{"name", "s"}, {"clip", "c"}}}), "a second state \"s\""},
-      {layer({{{"name", "s"}, {"clip", "c"}}}, {{"transitions", {{{"from", "s"}, {"to", "s"}}}}}), "needs \"when\" or \"exit_time\""},
-      {layer({{{"name", "s"}, {"clip", "c"}}},
-             {{"transitions", {{{"from", "s"}, {"to", "s"}, {"when", {{{"param", "x"}, {"op", ">"}, {"value", 1}}}}}}}}),
+      {layer({{{"name", "s"}, {"clip", "c"}}}, {{"transitions", {{{"from", "s"}, {"to", "s"}}}}}),
+       "needs \"when\" or \"exit_time\""},
+      {layer(
+           {{{"name", "s"}, {"clip", "c"}}},
+           {{"transitions", {{{"from", "s"}, {"to", "s"}, {"when", {{{"param", "x"}, {"op", ">"}, {"value", 1}}}}}}}}),
        "when[0].param: no parameter \"x\""},
       {layer({{{"name", "s"}, {"clip", "c"}, {"loops", true}}}), "unknown field \"loops\""},
       {layer({{{"name", "s"}, {"clip", "c"}}}, {{"mask", {"Tail"}}}), "mask[0]: not a humanoid bone"},
@@ -227,8 +248,10 @@ TEST(Animation, BrokenControllersAndClipsAreReported) {
   }
   const std::pair<json, const char*> clips[] = {
       {{{"bones", {{"Tail", {{"rotation", {{"x", {{"keys", {{0, 1}}}}}}}}}}}}, "bones.Tail: not a humanoid bone"},
-      {{{"bones", {{"Head", {{"rotation", {{"w", {{"keys", {{0, 1}}}}}}}}}}}}, "bones.Head.rotation: unknown axis \"w\""},
-      {{{"bones", {{"Head", {{"rotation", {{"x", {{"keys", {{1, 1}, {0, 2}}}}}}}}}}}}, "bones.Head.rotation.x: keys[1]"},
+      {{{"bones", {{"Head", {{"rotation", {{"w", {{"keys", {{0, 1}}}}}}}}}}}},
+       "bones.Head.rotation: unknown axis \"w\""},
+      {{{"bones", {{"Head", {{"rotation", {{"x", {{"keys", {{1, 1}, {0, 2}}}}}}}}}}}},
+       "bones.Head.rotation.x: keys[1]"},
       {{{"length", 0}, {"bones", json::object()}}, "length: expected seconds above 0"},
   };
   for (auto& [j, err] : clips) {
@@ -237,7 +260,8 @@ TEST(Animation, BrokenControllersAndClipsAreReported) {
     EXPECT_NE(e.find(err), std::string::npos) << e;
   }
 
-  test::Harness missing(R"({"objects": [{"name": "Bob", "components": [{"type": "Animator", "controller": "Nope"}]}]})");
+  test::Harness missing(
+      R"({"objects": [{"name": "Bob", "components": [{"type": "Animator", "controller": "Nope"}]}]})");
   EXPECT_FALSE(missing.ok);
   EXPECT_NE(missing.log().find("Animator.controller"), std::string::npos) << missing.log();
   EXPECT_NE(missing.log().find("anim/Nope.json: no such file"), std::string::npos) << missing.log();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scene/Fields.h"
 #include "platform/time/Routine.h"
 #include "support/Harness.h"
 
@@ -72,9 +73,7 @@ struct Waiter : Behaviour {
     co_await unscaled_seconds(0.5);
     ++unscaled;
   }
-  Routine ie_Child() {
-    co_await seconds(0.1);
-  }
+  Routine ie_Child() { co_await seconds(0.1); }
   Routine ie_Parent() {
     co_await ie_Child();
     after_child = true;
@@ -119,8 +118,8 @@ TEST(Lifecycle, MomentsRunInFrameOrder) {
   ASSERT_TRUE(h.ok);
   EXPECT_EQ(journal, (std::vector<std::string>{"r:awake", "r:enable"}));
   h.frames(2);
-  EXPECT_EQ(journal, (std::vector<std::string>{"r:awake", "r:enable", "r:start", "r:update", "r:late", "r:eof", "r:update",
-                                               "r:late", "r:eof"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"r:awake", "r:enable", "r:start", "r:update", "r:late", "r:eof",
+                                               "r:update", "r:late", "r:eof"}));
   journal.clear();
   h.w().destroy(h.find("A"));
   h.frames(1);
@@ -147,8 +146,8 @@ TEST(Lifecycle, DeactivatedDuringCreationIsNotEnabled) {
   journal.clear();
   h.find("A")->set_active(true);
   h.frames(1);
-  EXPECT_EQ(journal, (std::vector<std::string>{"r:enable", "kid:awake", "kid:enable", "r:start", "kid:start", "r:update",
-                                               "kid:update", "r:late", "kid:late", "r:eof", "kid:eof"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"r:enable", "kid:awake", "kid:enable", "r:start", "kid:start",
+                                               "r:update", "kid:update", "r:late", "kid:late", "r:eof", "kid:eof"}));
 }
 
 TEST(Routines, WaitsHonourTheTimeScale) {
@@ -252,7 +251,8 @@ TEST(Objects, CloneCopiesFieldsAndPointsInnerReferencesAtTheCopy) {
 }
 
 TEST(Objects, DestroyAndReparentWhileWalkingChildren) {
-  test::Harness h(one("P", "[]", R"([{"name": "a"}, {"name": "b"}, {"name": "c"}, {"name": "d"}])"), register_test_types);
+  test::Harness h(one("P", "[]", R"([{"name": "a"}, {"name": "b"}, {"name": "c"}, {"name": "d"}])"),
+                  register_test_types);
   GameObject* p = h.find("P");
   GameObject* other = h.w().create("Other");
   for (GameObject* c : std::vector<GameObject*>(p->children())) {

@@ -1,11 +1,13 @@
+#include "platform/anim/Curve.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
-#include "platform/anim/Curve.h"
 #include "platform/core/Random.h"
 
 namespace eng {
@@ -26,11 +28,12 @@ TEST(Curve, HermiteAtKeysAndBetween) {
   // scale them by the 2-second intervals, gives different numbers.
   Curve c;
   c.keys = {{0, 0, 0, 0}, {2, 4, 1, -1}, {4, 1, 0, 0}};
-  struct Case { float t, v; };
-  for (Case k : {Case{0, 0}, Case{2, 4}, Case{4, 1},
-                 Case{1, 1.75f},        // s=.5: .5*4 - .125*(1*2)
-                 Case{0.5f, 0.53125f},  // s=.25: .15625*4 - .046875*(1*2)
-                 Case{3, 2.25f}}) {     // s=.5: .5*4 + .125*(-1*2) + .5*1
+  struct Case {
+    float t, v;
+  };
+  for (Case k : {Case{0, 0}, Case{2, 4}, Case{4, 1}, Case{1, 1.75f},  // s=.5: .5*4 - .125*(1*2)
+                 Case{0.5f, 0.53125f},                                // s=.25: .15625*4 - .046875*(1*2)
+                 Case{3, 2.25f}}) {                                   // s=.5: .5*4 + .125*(-1*2) + .5*1
     EXPECT_NEAR(c.evaluate(k.t), k.v, 1e-6) << "t=" << k.t;
   }
 }
@@ -74,15 +77,18 @@ TEST(Curve, ManyKeysFindTheRightSegment) {
 
 TEST(Curve, WrapModes) {
   // value = t - 1 on [1, 3]
-  struct Case { Wrap pre, post; float t, v; };
+  struct Case {
+    Wrap pre, post;
+    float t, v;
+  };
   const Case cases[] = {
-      {Wrap::Clamp, Wrap::Clamp, 0.5f, 0},      {Wrap::Clamp, Wrap::Clamp, -50, 0},
-      {Wrap::Clamp, Wrap::Clamp, 9, 2},         {Wrap::Loop, Wrap::Clamp, 0.5f, 1.5f},
-      {Wrap::Loop, Wrap::Clamp, -2.5f, 0.5f},   {Wrap::Loop, Wrap::Clamp, 9, 2},
-      {Wrap::Clamp, Wrap::Loop, 3.5f, 0.5f},    {Wrap::Clamp, Wrap::Loop, 8.5f, 1.5f},
-      {Wrap::Clamp, Wrap::Loop, 0.5f, 0},       {Wrap::PingPong, Wrap::Clamp, 0.5f, 0.5f},
+      {Wrap::Clamp, Wrap::Clamp, 0.5f, 0},        {Wrap::Clamp, Wrap::Clamp, -50, 0},
+      {Wrap::Clamp, Wrap::Clamp, 9, 2},           {Wrap::Loop, Wrap::Clamp, 0.5f, 1.5f},
+      {Wrap::Loop, Wrap::Clamp, -2.5f, 0.5f},     {Wrap::Loop, Wrap::Clamp, 9, 2},
+      {Wrap::Clamp, Wrap::Loop, 3.5f, 0.5f},      {Wrap::Clamp, Wrap::Loop, 8.5f, 1.5f},
+      {Wrap::Clamp, Wrap::Loop, 0.5f, 0},         {Wrap::PingPong, Wrap::Clamp, 0.5f, 0.5f},
       {Wrap::PingPong, Wrap::Clamp, -2.5f, 0.5f}, {Wrap::Clamp, Wrap::PingPong, 3.5f, 1.5f},
-      {Wrap::Clamp, Wrap::PingPong, 5.5f, 0.5f}, {Wrap::Clamp, Wrap::PingPong, 7, 2},
+      {Wrap::Clamp, Wrap::PingPong, 5.5f, 0.5f},  {Wrap::Clamp, Wrap::PingPong, 7, 2},
   };
   for (const Case& k : cases) {
     Curve c = Curve::linear(1, 0, 3, 2);
@@ -136,7 +142,10 @@ TEST(Curve, JsonRoundTrip) {
 }
 
 TEST(Curve, JsonErrors) {
-  struct Case { const char* text; const char* error; };
+  struct Case {
+    const char* text;
+    const char* error;
+  };
   const Case cases[] = {
       {"3", "expected an object with \"keys\", got 3"},
       {"{}", "missing \"keys\""},
@@ -150,7 +159,8 @@ TEST(Curve, JsonErrors) {
       {R"({"keys": [[0, 1e300]]})", "keys[0]: value 1e+300 does not fit a float"},
       {R"({"keys": [[0, 0], [2, 1], [1, 3]]})", "keys[2]: time 1 is not after keys[1] time 2"},
       {R"({"keys": [[0, 0], [0, 1]]})", "keys[1]: time 0 is not after keys[0] time 0"},
-      {R"({"keys": [[0, 0]], "post": "bounce"})", "\"post\" must be \"clamp\", \"loop\" or \"pingpong\", got \"bounce\""},
+      {R"({"keys": [[0, 0]], "post": "bounce"})",
+       "\"post\" must be \"clamp\", \"loop\" or \"pingpong\", got \"bounce\""},
       {R"({"keys": [[0, 0]], "pre": 1})", "\"pre\" must be \"clamp\", \"loop\" or \"pingpong\", got 1"},
       {R"({"keys": [[0, 0]], "Post": "loop"})", "unknown field \"Post\" (expected keys, pre, post)"},
   };
@@ -185,7 +195,9 @@ TEST(Random, SequenceIsPinned) {
 
 TEST(Random, WholeNumberRange) {
   Random r(1);
-  struct Case { int lo, hi; };
+  struct Case {
+    int lo, hi;
+  };
   for (Case k : {Case{-3, 3}, Case{0, 1}, Case{10, 12}}) {
     int seen_lo = INT_MAX, seen_hi = INT_MIN;
     for (int i = 0; i < 5000; ++i) {
@@ -210,7 +222,9 @@ TEST(Random, WholeNumberRange) {
 
 TEST(Random, RealRangeReachesBothEnds) {
   Random r(3);
-  struct Case { float lo, hi; };
+  struct Case {
+    float lo, hi;
+  };
   for (Case k : {Case{2, 5}, Case{5, 2}, Case{-1, 1}, Case{0.1f, 0.3f}}) {
     const float lo = std::min(k.lo, k.hi), hi = std::max(k.lo, k.hi);
     float seen_lo = hi, seen_hi = lo;

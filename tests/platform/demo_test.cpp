@@ -2,16 +2,15 @@
 // target while boxes fall and come to rest, as the program's dump reports it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "support/Harness.h"
 
 TEST(Demo, WalkerGoesRoundTheWallWhileBoxesSettle) {
   std::string dir = test::temp_dir("demo");
-  std::string cmd = std::string(ARCADE_GAME) + " --headless --quiet --frames 600 --data " + dir + " --scene " +
-                    ARCADE_FIXTURES + "/demo/walk_and_fall.json --dump " + dir + "/d.json";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  test::Exit r = test::run_game("--headless --quiet --frames 600 --data " + dir + " --scene " + ARCADE_FIXTURES +
+                                "/demo/walk_and_fall.json --dump " + dir + "/d.json");
+  ASSERT_EQ(r.code, 0) << r.output;
   auto d = nlohmann::json::parse(test::read_file(dir + "/d.json"));
   std::map<std::string, glm::vec3> at;
   for (auto& o : d["objects"]) at[o["path"]] = {o["position"][0], o["position"][1], o["position"][2]};

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/scene/Fields.h"
 #include "support/Harness.h"
 
 using namespace eng;

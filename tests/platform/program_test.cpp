@@ -2,34 +2,27 @@
 // broken scene, a malformed input line and a damaged store.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "support/Harness.h"
 
 namespace {
 
-struct Result {
-  int code;
-  std::string err;
-};
-
-Result run_game(const std::string& dir, const std::string& args) {
-  std::string cmd = std::string(ARCADE_GAME) + " --headless --data " + dir + "/data " + args + " 2>" + dir + "/err.txt";
-  int status = std::system(cmd.c_str());
-  return {WEXITSTATUS(status), test::read_file(dir + "/err.txt")};
+test::Exit run_game(const std::string& dir, const std::string& args) {
+  return test::run_game("--headless --data " + dir + "/data " + args);
 }
 
-const char* kScene = R"({"objects": [{"name": "Root", "position": [1, 2, 3], "children": [{"name": "Kid", "layer": 5}]}]})";
+const char* kScene =
+    R"({"objects": [{"name": "Root", "position": [1, 2, 3], "children": [{"name": "Kid", "layer": 5}]}]})";
 
 }  // namespace
 
 TEST(Program, DumpsEveryObjectWithItsPathAndPosition) {
   std::string dir = test::temp_dir("prog");
   test::write_file(dir + "/s.json", kScene);
-  Result r = run_game(dir, "--frames 5 --scene " + dir + "/s.json --dump " + dir + "/d.json --stats " + dir + "/st.json" +
-                               " --events " + dir + "/ev.jsonl");
-  ASSERT_EQ(r.code, 0) << r.err;
+  test::Exit r = run_game(dir, "--frames 5 --scene " + dir + "/s.json --dump " + dir + "/d.json --stats " + dir +
+                                   "/st.json" + " --events " + dir + "/ev.jsonl");
+  ASSERT_EQ(r.code, 0) << r.output;
   auto d = nlohmann::json::parse(test::read_file(dir + "/d.json"));
   EXPECT_EQ(d["frame"], 5);
   ASSERT_EQ(d["objects"].size(), 2u);
@@ -50,7 +43,10 @@ TEST(Program, RefusesBadInputWithAClearMessage) {
     std::string scene, input, args;
     std::vector<std::string> expect;
   } cases[] = {
-      {"broken scene", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "", "",
+      {"broken scene",
+       R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+       "",
+       "",
        {"s.json", "A", "unknown component type 'Nope'"}},
       {"malformed input line", kScene, "0 down 10 10\n\n# fine\n3 jump 1 2\n", "", {"in.txt:4"}},
       {"unknown option", kScene, "", "--fast", {"unknown option --fast"}},
@@ -64,9 +60,9 @@ TEST(Program, RefusesBadInputWithAClearMessage) {
       test::write_file(dir + "/in.txt", c.input);
       args += " --input " + dir + "/in.txt";
     }
-    Result r = run_game(dir, args);
+    test::Exit r = run_game(dir, args);
     EXPECT_NE(r.code, 0) << c.what;
-    for (auto& e : c.expect) EXPECT_NE(r.err.find(e), std::string::npos) << c.what << ": " << r.err;
+    for (auto& e : c.expect) EXPECT_NE(r.output.find(e), std::string::npos) << c.what << ": " << r.output;
     std::filesystem::remove_all(dir);
   }
 }
@@ -77,10 +73,10 @@ TEST(Program, GarbageStoreIsMovedAsideAndTheRunGoesOn) {
   std::string junk(3000, '\x5a');
   test::write_file(dir + "/data/prefs.db", junk);
   test::write_file(dir + "/s.json", kScene);
-  Result r = run_game(dir, "--frames 3 --scene " + dir + "/s.json --dump " + dir + "/d.json");
-  EXPECT_EQ(r.code, 0) << r.err;
+  test::Exit r = run_game(dir, "--frames 3 --scene " + dir + "/s.json --dump " + dir + "/d.json");
+  EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(test::read_file(dir + "/data/prefs.db.corrupt-1"), junk) << "the old bytes are kept";
-  EXPECT_NE(r.err.find("prefs.db"), std::string::npos) << r.err;
+  EXPECT_NE(r.output.find("prefs.db"), std::string::npos) << r.output;
   EXPECT_TRUE(std::filesystem::exists(dir + "/d.json"));
   std::filesystem::remove_all(dir);
 }
@@ -89,10 +85,10 @@ TEST(Program, TheTerminalGetsWarningsOnlyUnlessVerbose) {
   // The start scene loads level 0, which writes its start event to the log.
   for (bool verbose : {false, true}) {
     std::string dir = test::temp_dir("quiet");
-    Result r = run_game(dir, std::string("--frames 20") + (verbose ? " --verbose" : ""));
-    ASSERT_EQ(r.code, 0) << r.err;
+    test::Exit r = run_game(dir, std::string("--frames 20") + (verbose ? " --verbose" : ""));
+    ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_NE(test::read_file(dir + "/data/game.log").find("Analitic - L0_start:"), std::string::npos);
-    EXPECT_EQ(r.err.find("Analitic - L0_start:") != std::string::npos, verbose) << r.err;
+    EXPECT_EQ(r.output.find("Analitic - L0_start:") != std::string::npos, verbose) << r.output;
     std::filesystem::remove_all(dir);
   }
 }

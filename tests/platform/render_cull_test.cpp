@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Renderers.h"
+#include "platform/scene/Fields.h"
 #include "platform/ui/Canvas.h"
 #include "support/Harness.h"
 

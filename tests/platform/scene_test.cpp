@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/scene/Dump.h"
+#include "platform/scene/Fields.h"
 #include "support/Harness.h"
 
 using namespace eng;
@@ -22,7 +23,11 @@ struct Lid : Behaviour {
 };
 
 void register_test_types(Registry& reg) {
-  reg.add<Probe>("Linker").field("_n_count", &Probe::_n_count).field("_n_speed", &Probe::_n_speed).field("_trn_Target", &Probe::_trn_Target).field("_q_Turn", &Probe::_q_Turn);
+  reg.add<Probe>("Linker")
+      .field("_n_count", &Probe::_n_count)
+      .field("_n_speed", &Probe::_n_speed)
+      .field("_trn_Target", &Probe::_trn_Target)
+      .field("_q_Turn", &Probe::_q_Turn);
   reg.add<Lid>("Recorder").field("tag", &Lid::tag);
 }
 
@@ -68,7 +73,8 @@ TEST(Scenes, BrokenFilesAreRefusedWithFileObjectAndField) {
     std::vector<std::string> expect;
   } cases[] = {
       {R"({"objects": [{"name": "A",)", {"scene.json", "parse error", "line 1"}},
-      {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", {"scene.json", "A", "unknown component type 'Nope'"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+       {"scene.json", "A", "unknown component type 'Nope'"}},
       {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Linker", "_n_bogus": 1}]}]}]})",
        {"A/B", "Linker._n_bogus", "unknown field"}},
       {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "_n_count": 1.5}]}]})",
@@ -87,7 +93,8 @@ TEST(Scenes, BrokenFilesAreRefusedWithFileObjectAndField) {
     test::Harness h(c.scene, register_test_types, {"--assets", kAssets});
     EXPECT_FALSE(h.ok) << c.scene;
     std::string log = h.log();
-    for (auto& e : c.expect) EXPECT_NE(log.find(e), std::string::npos) << c.scene << "\nlog: " << log << "\nmissing: " << e;
+    for (auto& e : c.expect)
+      EXPECT_NE(log.find(e), std::string::npos) << c.scene << "\nlog: " << log << "\nmissing: " << e;
     EXPECT_EQ(h.w().all_objects().size(), 0u) << "nothing half-read is kept: " << c.scene;
   }
 }

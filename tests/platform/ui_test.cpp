@@ -1,13 +1,15 @@
 // The interface canvas as the game drives it: a small screen (tests/fixtures/ui/screen.json)
 // laid out at phone sizes, pressed and tapped through scripted input, and read back from the
 // dump the outside checks use.
+#include "platform/ui/Ui.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/scene/Fields.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Ui.h"
 #include "platform/ui/Widgets.h"
 #include "support/Harness.h"
 
@@ -21,7 +23,8 @@ struct Screen {
   Screen(std::vector<std::string> args, const std::string& input = "")
       : scratch(test::temp_dir("ui")), h(kScreen, &no_game_types, with_input(args, input)) {
     EXPECT_TRUE(h.ok) << h.log();
-    for (const char* name : {"Canvas/Play", "Canvas/Back", "Canvas/Menu", "Overlay/Toast", "Canvas/Hidden", "Canvas/Plain/Orphan"})
+    for (const char* name :
+         {"Canvas/Play", "Canvas/Back", "Canvas/Menu", "Overlay/Toast", "Canvas/Hidden", "Canvas/Plain/Orphan"})
       if (auto* o = h.find(name)) {
         std::string n = o->name;
         o->find<eng::Button>()->add_click([this, n] { clicks.push_back(n); });
@@ -71,7 +74,8 @@ TEST(UiLayout, ReferenceElementsScaleByScreenHeight) {
     for (auto& o : d["objects"])
       if (o.contains("rect")) rects[o["path"]] = o["rect"];
     ASSERT_TRUE(rects.count("Canvas/Play"));
-    glm::vec4 top_left(rects["Canvas/Play"][0], rects["Canvas/Play"][1], rects["Canvas/Play"][2], rects["Canvas/Play"][3]);
+    glm::vec4 top_left(rects["Canvas/Play"][0], rects["Canvas/Play"][1], rects["Canvas/Play"][2],
+                       rects["Canvas/Play"][3]);
     expect_rect(top_left, {40 * k, size.y - 260 * k, 400 * k, 200 * k}, "dumped Play");
     EXPECT_EQ(rects["Canvas"], nlohmann::json({0.0, 0.0, size.x, size.y}));
     EXPECT_FALSE(rects.count("Canvas/Plain")) << "an object without a RectTransform has no rect";
@@ -153,10 +157,10 @@ TEST(UiPointer, TopmostElementTakesThePress) {
 
 TEST(UiPointer, ClickNeedsPressAndReleaseOnTheSameLiveButton) {
   Screen s({},
-           "1 down 120 1400\n2 move 360 740\n3 up\n"     // dragged off Play onto Menu
-           "5 down 700 700\n6 move 120 1400\n7 up\n"     // began on the empty screen
-           "9 down 120 1400\n10 up\n"                    // Play, made non-interactable in between
-           "12 down 120 1400\n13 up\n");                 // Play, shrunk to nothing like a closing banner
+           "1 down 120 1400\n2 move 360 740\n3 up\n"  // dragged off Play onto Menu
+           "5 down 700 700\n6 move 120 1400\n7 up\n"  // began on the empty screen
+           "9 down 120 1400\n10 up\n"                 // Play, made non-interactable in between
+           "12 down 120 1400\n13 up\n");              // Play, shrunk to nothing like a closing banner
   s.h.frames(3);
   EXPECT_TRUE(s.on_ui()) << "a drag that began on a button stays with the interface";
   s.h.frames(4);
@@ -209,7 +213,8 @@ std::string wired(const std::string& method) {
   return R"({"objects": [{"name": "Game", "components": [{"type": "Counter"}]},
     {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Go", "components": [{"type": "RectTransform", "size_delta": [400, 400]}, {"type": "Image"},
-        {"type": "Button", "click_target": "Game", "click_method": ")" + method + R"("}]}]}]})";
+        {"type": "Button", "click_target": "Game", "click_method": ")" +
+         method + R"("}]}]}]})";
 }
 
 }  // namespace
@@ -227,7 +232,8 @@ TEST(UiTap, ButtonWiredInTheSceneCallsTheNamedOperation) {
   test::Harness bad(wired("jump"), &counter_types);
   ASSERT_TRUE(bad.ok);
   bad.frames(1);
-  EXPECT_NE(bad.log().find("button Canvas/Go: click_method 'jump' is not an operation of any behaviour on Game"), std::string::npos)
+  EXPECT_NE(bad.log().find("button Canvas/Go: click_method 'jump' is not an operation of any behaviour on Game"),
+            std::string::npos)
       << bad.log();
 }
 
@@ -245,8 +251,10 @@ TEST(UiScene, BrokenFieldsAreRefusedByName) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.component);
-    test::Harness h(std::string(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [{"name": "Bad", "components": [)") +
-                    c.component + "]}]}]}");
+    test::Harness h(
+        std::string(
+            R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [{"name": "Bad", "components": [)") +
+        c.component + "]}]}]}");
     EXPECT_FALSE(h.ok);
     EXPECT_NE(h.log().find("Canvas/Bad"), std::string::npos) << h.log();
     EXPECT_NE(h.log().find(c.expect), std::string::npos) << h.log();

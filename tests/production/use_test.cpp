@@ -1,14 +1,16 @@
 // The station use protocol on the real program: test stations and one use kind per shape,
 // added to the characters of the production fixture, then frames run and the ring, the
 // counter and the transfers watched.
+#include "characters/Use.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "characters/Use.h"
 #include "flow/PROTO.h"
 #include "platform/physics/Collider.h"
+#include "platform/scene/Fields.h"
 #include "production/ItemsScene.h"
 #include "production/Stack_Detail.h"
 #include "production/Stack_Trash.h"

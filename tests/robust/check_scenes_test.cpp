@@ -10,19 +10,7 @@
 
 namespace {
 
-struct Outcome {
-  int code;
-  std::string out;
-};
-
-Outcome check(const std::string& args) {
-  std::string dir = test::temp_dir("check");
-  std::string cmd = std::string(ARCADE_GAME) + " --check-scenes --quiet " + args + " >" + dir + "/out.txt 2>&1";
-  int status = std::system(cmd.c_str());
-  Outcome r{WEXITSTATUS(status), test::read_file(dir + "/out.txt")};
-  std::filesystem::remove_all(dir);
-  return r;
-}
+test::Exit check(const std::string& args) { return test::run_game("--check-scenes --quiet " + args); }
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -36,9 +24,9 @@ const std::string kFixtures = std::string(ARCADE_FIXTURES) + "/robust/";
 }  // namespace
 
 TEST(CheckScenes, ShippedScenesAndTemplatesPass) {
-  Outcome r = check("");
-  EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_EQ(r.out, "scenes: ok\n");
+  test::Exit r = check("");
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(r.output, "scenes: ok\n");
 }
 
 TEST(CheckScenes, EachBrokenFixtureGivesItsFaultsOneLineEach) {
@@ -75,15 +63,15 @@ TEST(CheckScenes, EachBrokenFixtureGivesItsFaultsOneLineEach) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.file);
     std::string file = kFixtures + c.file;
-    Outcome r = check("--scene " + file);
-    EXPECT_EQ(r.code, 2) << r.out;
-    std::vector<std::string> got = lines(r.out);
-    EXPECT_EQ(got.size(), c.faults.size()) << r.out;
+    test::Exit r = check("--scene " + file);
+    EXPECT_EQ(r.code, 2) << r.output;
+    std::vector<std::string> got = lines(r.output);
+    EXPECT_EQ(got.size(), c.faults.size()) << r.output;
     for (auto& f : c.faults) {
       std::string want = file + ": " + f;
       int n = 0;
       for (auto& l : got) n += l.rfind(want, 0) == 0;
-      EXPECT_EQ(n, 1) << want << "\nin\n" << r.out;
+      EXPECT_EQ(n, 1) << want << "\nin\n" << r.output;
     }
   }
 }
@@ -92,11 +80,11 @@ TEST(CheckScenes, AFileThatDoesNotLoadIsOneFaultWithTheLoadersMessage) {
   std::string dir = test::temp_dir("check-load");
   test::write_file(dir + "/s.json", R"({"objects": [{"name": "Rock", "components": [
       {"type": "Mine_X", "_pref_Stack_Tresh": {"template": "No_Such_Template"}}]}]})");
-  Outcome r = check("--scene " + dir + "/s.json");
-  EXPECT_EQ(r.code, 2) << r.out;
-  ASSERT_EQ(lines(r.out).size(), 1u) << r.out;
-  EXPECT_NE(r.out.find(dir + "/s.json: Rock: Mine_X._pref_Stack_Tresh: "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("No_Such_Template"), std::string::npos) << r.out;
+  test::Exit r = check("--scene " + dir + "/s.json");
+  EXPECT_EQ(r.code, 2) << r.output;
+  ASSERT_EQ(lines(r.output).size(), 1u) << r.output;
+  EXPECT_NE(r.output.find(dir + "/s.json: Rock: Mine_X._pref_Stack_Tresh: "), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("No_Such_Template"), std::string::npos) << r.output;
   std::filesystem::remove_all(dir);
 }
 
@@ -105,16 +93,16 @@ TEST(CheckScenes, ABrokenTemplateInTheAssetsIsNamedByItsFile) {
   std::filesystem::copy(ARCADE_ASSETS, dir + "/assets", std::filesystem::copy_options::recursive);
   test::write_file(dir + "/assets/templates/Pistol.json",
                    R"({"name": "Pistol", "components": [{"type": "Ataka", "_reload": 0, "_count": 0}]})");
-  Outcome r = check("--assets " + dir + "/assets");
-  EXPECT_EQ(r.code, 2) << r.out;
+  test::Exit r = check("--assets " + dir + "/assets");
+  EXPECT_EQ(r.code, 2) << r.output;
   std::string file = dir + "/assets/templates/Pistol.json: Pistol: Ataka.";
   for (const char* f : {"_reload: is 0.0, needs a number above 0", "_count: is 0, needs at least 1",
                         "_pref_Out: is unset, needs a reference"})
-    EXPECT_NE(r.out.find(file + f), std::string::npos) << f << " in\n" << r.out;
-  EXPECT_NE(r.out.find("/UI_Shop.json: UI_Shop/SHOP: SHOP._type_S[0]._dress_S[0]: Pistol has no child 1"),
+    EXPECT_NE(r.output.find(file + f), std::string::npos) << f << " in\n" << r.output;
+  EXPECT_NE(r.output.find("/UI_Shop.json: UI_Shop/SHOP: SHOP._type_S[0]._dress_S[0]: Pistol has no child 1"),
             std::string::npos)
       << "the shop fits each piece's card by its child 1:\n"
-      << r.out;
+      << r.output;
   std::filesystem::remove_all(dir);
 }
 
@@ -126,7 +114,7 @@ TEST(CheckScenes, AStationWhoseBodyCoversItsReachIsAFault) {
       nlohmann::json::parse(test::read_file(std::string(ARCADE_FIXTURES) + "/economy/printer_room.json"));
   std::string file = dir + "/room.json";
   test::write_file(file, room.dump());
-  std::vector<std::string> before = lines(check("--scene " + file).out);
+  std::vector<std::string> before = lines(check("--scene " + file).output);
   for (auto& o : room["objects"])
     if (o["name"] == "LEVEL")
       for (auto& r : o["children"])
@@ -138,9 +126,9 @@ TEST(CheckScenes, AStationWhoseBodyCoversItsReachIsAFault) {
                 c["size"] = {1.8, 1.6, 3.1};
               }
   test::write_file(file, room.dump());
-  Outcome r = check("--scene " + file);
-  EXPECT_EQ(r.code, 2) << r.out;
-  std::vector<std::string> after = lines(r.out);
+  test::Exit r = check("--scene " + file);
+  EXPECT_EQ(r.code, 2) << r.output;
+  std::vector<std::string> after = lines(r.output);
   before.push_back(file +
                    ": LEVEL/Room 1/Printer 1: Printer_X: no point 0.30 m inside its reach of 1.00 m "
                    "is on the navigation mesh and walkable from the room's entry");

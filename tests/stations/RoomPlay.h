@@ -14,11 +14,11 @@
 #include "characters/Unit.h"
 #include "flow/PROTO.h"
 #include "support/Harness.h"
+#include "support/Joystick.h"
 
 namespace rooms {
 
-inline constexpr glm::vec2 kPress{360, 1000};
-inline constexpr float kDrag = 150;  // pixels from the press: a full push of the joystick
+using test::kPress;
 inline const std::string kStart = std::string(ARCADE_ASSETS) + "/scenes/start.json";
 
 // The fixture file as a scene, optionally changed first (for the broken or unusual cases).
@@ -81,14 +81,7 @@ struct Play : Files, test::Harness {
   float flat_distance(glm::vec3 a, glm::vec3 b) { return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z)); }
 
   // Drags the held pointer towards `target` on the ground, or back to the press to stand.
-  void steer(glm::vec3 target) {
-    glm::vec3 d = target - hero_pos();
-    d.y = 0;
-    float len = glm::length(d);
-    glm::vec2 at = kPress;
-    if (len > 0.15f) at += kDrag * glm::vec2(d.x, -d.z) / len;
-    w().input.move(at);
-  }
+  void steer(glm::vec3 target) { w().input.move(test::joystick_towards(hero_pos(), target, 0.15f)); }
   // Steers until the hero is within `reach` of `target`, calling `each` after every frame;
   // false when it takes longer than `max_frames`.
   template <class Each>

@@ -21,6 +21,7 @@
 #include "platform/ui/Widgets.h"
 #include "stations/Printer_X.h"
 #include "support/Harness.h"
+#include "support/Joystick.h"
 
 using namespace eng;
 using namespace game;
@@ -28,8 +29,7 @@ using namespace game;
 namespace {
 
 const std::string kRoom = std::string(ARCADE_FIXTURES) + "/economy/printer_room.json";
-constexpr glm::vec2 kPress{360, 1000};
-constexpr float kDrag = 150;
+using test::kPress;
 
 struct Room : test::Harness {
   explicit Room(const std::string& script = "")
@@ -70,7 +70,7 @@ struct Room : test::Harness {
         w().input.move(kPress);
         return true;
       }
-      w().input.move(kPress + kDrag * glm::vec2(d.x, -d.z) / glm::length(d));
+      w().input.move(test::joystick_towards(hero_pos(), target, 0));
       frames(1);
     }
     w().input.move(kPress);

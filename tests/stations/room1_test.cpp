@@ -19,14 +19,12 @@
 #include "production/Stack_Trash.h"
 #include "stations/Model.h"
 #include "support/Harness.h"
+#include "support/Joystick.h"
 
 using namespace eng;
 using namespace game;
 
 namespace {
-
-constexpr glm::vec2 kPress{360, 1000};
-constexpr float kDrag = 150;  // pixels from the press: a full push of the joystick
 
 struct Room1 : test::Harness {
   // The help screen is tapped away, then the pointer goes down below the interface for good.
@@ -47,7 +45,8 @@ struct Room1 : test::Harness {
   int carried(bool details) {
     int n = 0;
     for (auto& s : hero()._stack_S)
-      if (s && (details ? s->object().find<Stack_Detail>() != nullptr : s->object().find<Stack_Trash>() != nullptr)) ++n;
+      if (s && (details ? s->object().find<Stack_Detail>() != nullptr : s->object().find<Stack_Trash>() != nullptr))
+        ++n;
     return n;
   }
   std::vector<GameObject*> sources() {
@@ -83,14 +82,7 @@ struct Room1 : test::Harness {
   }
 
   // Drags the held pointer towards `target` on the ground, or back to the press to stand.
-  void steer(glm::vec3 target) {
-    glm::vec3 d = target - hero_pos();
-    d.y = 0;
-    float len = glm::length(d);
-    glm::vec2 at = kPress;
-    if (len > 0.2f) at += kDrag * glm::vec2(d.x, -d.z) / len;
-    w().input.move(at);
-  }
+  void steer(glm::vec3 target) { w().input.move(test::joystick_towards(hero_pos(), target, 0.2f)); }
 };
 
 bool near(float a, float b) { return std::abs(a - b) < 1e-4f; }

@@ -1,7 +1,10 @@
 #pragma once
 // Runs the real program headless inside a test: a scene given as JSON text (or a fixture
 // file), a temporary data folder, and frames run one by one through App::frame.
+#include <sys/wait.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -31,6 +34,25 @@ inline std::string read_file(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The release build's program, which the whole-game runs play: the same binary that ships, and
+// fast enough for full-length runs. Empty (and the test fails with how to build it) when missing.
+inline std::string release_game() { return std::filesystem::exists(ARCADE_RELEASE_GAME) ? ARCADE_RELEASE_GAME : ""; }
+// Runs the program `game` with `args` and waits: its exit code, and what it wrote to stdout and
+// stderr together.
+struct Exit {
+  int code;
+  std::string output;
+};
+inline Exit run_game(const std::string& args, const std::string& game = ARCADE_GAME) {
+  std::string dir = temp_dir("run");
+  int status = std::system((game + " " + args + " >" + dir + "/out.txt 2>&1").c_str());
+  Exit r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(dir + "/out.txt")};
+  std::filesystem::remove_all(dir);
+  return r;
+}
+
+inline const char* kNoReleaseGame =
+    "no release build at " ARCADE_RELEASE_GAME ": cmake --preset release && cmake --build --preset release";
 
 class Harness {
  public:

@@ -11,8 +11,8 @@ What the code relies on:
 - A fighter is a Unit whose child 0 is its suit (a Body on a humanoid figure with the shared
   controller; the suit's child 1 is the "Fit" box a menu preview is fitted by) and which holds a
   weapon (an Ataka) anywhere below it; the suit's set-up hangs the weapon in the right hand.
-- The projectile flies on layer _klan + 8 and hurts at its first solid contact; walls stand on
-  layer 0 and stop the weapons' sight rays.
+- The projectile flies on its team's shot layer and hurts at its first solid contact; walls stand
+  on the walls layer and stop the weapons' sight rays (layers.py names them).
 - A purchase menu: child 1 -> child 0 is the panel; the panel's children 0, 1 and 2 are the close,
   account and buy buttons (the first text inside each shows its label); the thief menu's panel
   child 3 is the preview slot.
@@ -28,6 +28,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from levelkit import STRETCH, image, mesh, obj, part, rect, text  # noqa: E402
 import outfits  # noqa: E402
+from layers import shot_layer, unit_layer  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent.parent
 
@@ -58,7 +59,7 @@ def bullet():
         {"type": "Out", "_damag": 10, "_speed": 18, "_life": 1.5, "fireLine": "Bullet/Trail",
          "fireFx": {"template": "Impact"}}],
         [obj("Shape", [mesh("sphere", [1, 0.85, 0.2, 1], "Unlit/Color", False)], scale=[0.14, 0.14, 0.3]), trail],
-        layer=8)
+        layer=shot_layer(0))
 
 
 def impact():
@@ -87,7 +88,7 @@ def fighter(name, klan, hp, speed, colors, weapon, driver=None, loot=(), extra=N
     unit = {"type": "Unit", "_max_hp": hp, "_all_hp": hp, "_speed": speed, "_klan": klan, "_stack_max": 0,
             "_pref_Item_S": [{"template": t} for t in loot]}
     suit = outfits.suit(name + "Suit", name, 0, hp, colors, 1.0, extra)
-    return obj(name, [unit] + ([{"type": driver}] if driver else []), [suit, weapon], layer=10 + klan)
+    return obj(name, [unit] + ([{"type": driver}] if driver else []), [suit, weapon], layer=unit_layer(klan))
 
 
 def enemy():

@@ -7,16 +7,17 @@ Positions are local to the room (floor x -7..7, z -6..6, exit gate at x 6.5). Ke
 arrow and the sign for clean screenshots.
 """
 from levelkit import STEP, obj, mesh
+from levels.layers import OBST
 
 EDGE_X = STEP / 2 - 0.1
 
 
 def edge(name, x):
-    """An invisible wall on layer 29: team 0 and all projectiles pass, team 1 and items do not.
+    """An invisible wall on the obstacle layer: team 0 and all projectiles pass, team 1 and items do not.
     Team-1 agents also plan their paths around it."""
     return obj(name, [{"type": "BoxCollider"}, {"type": "NavObstacle", "team": 1},
                       mesh("box", [1, 0.2, 0.2, 0.3], "Unlit/Color", False, transparent=True), {"type": "Obst"}],
-               position=[x, 1.5, 0], scale=[0.2, 3, 11.8], layer=29)
+               position=[x, 1.5, 0], scale=[0.2, 3, 11.8], layer=OBST)
 
 
 def gate_pad(theme):

@@ -11,12 +11,11 @@
 // error naming the part at fault ("bones.Tail: not a humanoid bone").
 #include <array>
 #include <cstdint>
-#include <string>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
 
 #include "platform/anim/Curve.h"
 #include "platform/anim/Humanoid.h"

@@ -5,6 +5,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
 #include "platform/scene/Assets.h"
+#include "platform/scene/Fields.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace eng {
@@ -70,7 +71,8 @@ const Controller* Animation::controller(const std::string& name, std::string& er
   if (!read_json(path, j, error)) return nullptr;
   auto c = std::make_unique<Controller>();
   std::string e;
-  if (!Controller::from_json(j, name, [this](const std::string& n, std::string& err) { return clip(n, err); }, *c, e)) {
+  if (!Controller::from_json(
+          j, name, [this](const std::string& n, std::string& err) { return clip(n, err); }, *c, e)) {
     error = path + ": " + e;
     return nullptr;
   }
@@ -94,7 +96,8 @@ bool Animation::add_controller(const std::string& name, const nlohmann::json& j,
     return false;
   }
   auto c = std::make_unique<Controller>();
-  if (!Controller::from_json(j, name, [this](const std::string& n, std::string& err) { return clip(n, err); }, *c, error))
+  if (!Controller::from_json(
+          j, name, [this](const std::string& n, std::string& err) { return clip(n, err); }, *c, error))
     return false;
   controllers_.emplace(name, std::move(c));
   return true;

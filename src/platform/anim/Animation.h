@@ -7,10 +7,9 @@
 // never throw. add_clip and add_controller take code-made assets under a name of their own.
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/anim/AnimClip.h"
 #include "platform/anim/Controller.h"

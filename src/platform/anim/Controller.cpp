@@ -1,6 +1,7 @@
 #include "platform/anim/Controller.h"
 
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace eng {
@@ -64,12 +65,18 @@ Controller::Condition condition(const Controller& c, const json& j, const std::s
   k.param = param_index(c, need(j, "param", where), where + ".param");
   std::string op = text(need(j, "op", where), where + ".op");
   using Op = Controller::Condition::Op;
-  if (op == ">") k.op = Op::Greater;
-  else if (op == "<") k.op = Op::Less;
-  else if (op == "==") k.op = Op::Equal;
-  else if (op == "!=") k.op = Op::NotEqual;
-  else if (op == "trigger") k.op = Op::Trigger;
-  else throw Bad(where + ".op: expected \">\", \"<\", \"==\", \"!=\" or \"trigger\", got \"" + op + "\"");
+  if (op == ">")
+    k.op = Op::Greater;
+  else if (op == "<")
+    k.op = Op::Less;
+  else if (op == "==")
+    k.op = Op::Equal;
+  else if (op == "!=")
+    k.op = Op::NotEqual;
+  else if (op == "trigger")
+    k.op = Op::Trigger;
+  else
+    throw Bad(where + ".op: expected \">\", \"<\", \"==\", \"!=\" or \"trigger\", got \"" + op + "\"");
   if (k.op != Op::Trigger) {
     if (!j.contains("value")) throw Bad(where + ": missing \"value\"");
     k.value = number(j, "value", 0, where);
@@ -132,9 +139,11 @@ Controller::Layer layer(Controller& c, const json& j, const std::string& where, 
       t.exit_time = number(tj, "exit_time", -1, w);
       if (auto wh = tj.find("when"); wh != tj.end()) {
         if (!wh->is_array()) throw Bad(w + ".when: expected a list of conditions");
-        for (std::size_t k = 0; k < wh->size(); ++k) t.when.push_back(condition(c, (*wh)[k], w + ".when[" + std::to_string(k) + "]"));
+        for (std::size_t k = 0; k < wh->size(); ++k)
+          t.when.push_back(condition(c, (*wh)[k], w + ".when[" + std::to_string(k) + "]"));
       }
-      if (t.when.empty() && t.exit_time < 0) throw Bad(w + ": needs \"when\" or \"exit_time\", or it fires every frame");
+      if (t.when.empty() && t.exit_time < 0)
+        throw Bad(w + ": needs \"when\" or \"exit_time\", or it fires every frame");
       l.transitions.push_back(std::move(t));
     }
   }
@@ -171,7 +180,8 @@ bool Controller::from_json(const json& j, const std::string& name, const ClipSou
     const json& ls = need(j, "layers", "controller");
     if (!ls.is_array() || ls.empty() || ls.size() > kMaxLayers)
       throw Bad("layers: expected a list of 1.." + std::to_string(kMaxLayers) + " layers");
-    for (std::size_t i = 0; i < ls.size(); ++i) out.layers.push_back(layer(out, ls[i], "layers[" + std::to_string(i) + "]", clips));
+    for (std::size_t i = 0; i < ls.size(); ++i)
+      out.layers.push_back(layer(out, ls[i], "layers[" + std::to_string(i) + "]", clips));
   } catch (const Bad& e) {
     error = e.what();
     out = Controller{};

@@ -15,11 +15,10 @@
 // a transition needs "when" or "exit_time". from_json never throws: it returns false with an
 // error naming the part at fault ("layers[0].states[2].clip: ..."), clips included.
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/anim/AnimClip.h"
 

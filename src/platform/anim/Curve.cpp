@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace eng {
@@ -34,15 +35,17 @@ float hermite(const Curve::Key& a, const Curve::Key& b, double x) {
   const double s3 = s2 * s;
   const double m0 = double(a.out_tangent) * dt;
   const double m1 = double(b.in_tangent) * dt;
-  return float((2 * s3 - 3 * s2 + 1) * a.value + (s3 - 2 * s2 + s) * m0 + (3 * s2 - 2 * s3) * b.value +
-               (s3 - s2) * m1);
+  return float((2 * s3 - 3 * s2 + 1) * a.value + (s3 - 2 * s2 + s) * m0 + (3 * s2 - 2 * s3) * b.value + (s3 - s2) * m1);
 }
 
 const char* wrap_name(Curve::Wrap w) {
   switch (w) {
-    case Curve::Wrap::Loop: return "loop";
-    case Curve::Wrap::PingPong: return "pingpong";
-    case Curve::Wrap::Clamp: break;
+    case Curve::Wrap::Loop:
+      return "loop";
+    case Curve::Wrap::PingPong:
+      return "pingpong";
+    case Curve::Wrap::Clamp:
+      break;
   }
   return "clamp";
 }

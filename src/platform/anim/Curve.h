@@ -5,7 +5,7 @@
 // from_json never throws: a malformed curve comes back empty and `error` names the part at
 // fault ("keys[2]: expected 2 or 4 numbers"); error is left empty on success. The linear and
 // ease_in_out helpers throw std::invalid_argument when t1 is not after t0, a caller's mistake.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 

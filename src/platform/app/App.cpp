@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/audio/Audio.h"
 #include "platform/render/Renderer.h"
@@ -107,7 +108,8 @@ bool App::setup() {
     std::string build = w.assets_dir + "/build.json";
     if (std::filesystem::exists(build)) {
       json list = SceneLoader::parse_file(build);
-      if (!list.is_object() || !list["scenes"].is_array()) throw SceneError(build + ": expected {\"scenes\": [file, ...]}");
+      if (!list.is_object() || !list["scenes"].is_array())
+        throw SceneError(build + ": expected {\"scenes\": [file, ...]}");
       for (auto& f : list["scenes"]) {
         if (!f.is_string()) throw SceneError(build + ": scenes: expected file names");
         w.build_list.push_back(f.get<std::string>());
@@ -124,7 +126,8 @@ bool App::setup() {
           w.unload(s);
         }
       w.load_times.clear();
-      if (w.build_list.empty() || w.build_list[0].empty()) throw SceneError(build + ": no start scene at build index 0");
+      if (w.build_list.empty() || w.build_list[0].empty())
+        throw SceneError(build + ": no start scene at build index 0");
       w.load_scene_file(w.assets_dir + "/" + w.build_list[0], 0);
     }
   } catch (const SceneError& e) {
@@ -162,10 +165,18 @@ void App::feed_script() {
   if (!player_) return;
   for (const InputEvent& e : player_->events_for(f)) {
     switch (e.kind) {
-      case InputEvent::Kind::Down: in.down({e.x, e.y}); break;
-      case InputEvent::Kind::Move: in.move({e.x, e.y}); break;
-      case InputEvent::Kind::Up: in.up(); break;
-      case InputEvent::Kind::Key: in.keys.insert(e.text); break;
+      case InputEvent::Kind::Down:
+        in.down({e.x, e.y});
+        break;
+      case InputEvent::Kind::Move:
+        in.move({e.x, e.y});
+        break;
+      case InputEvent::Kind::Up:
+        in.up();
+        break;
+      case InputEvent::Kind::Key:
+        in.keys.insert(e.text);
+        break;
       case InputEvent::Kind::Tap: {
         glm::vec2 at;
         if (world_->tap_point && world_->tap_point(e.text, at)) {

@@ -69,7 +69,6 @@ class App {
   Timings frame_ms_;
   WindowMedians render_windows_;
   Timings pacing_ms_;  // the wait for the display or the frame rate, apart from the render phase
-  std::map<std::string, double> load_ms_;
   double first_frame_ms_ = 0;
   std::chrono::steady_clock::time_point started_;
   std::chrono::steady_clock::time_point last_step_;

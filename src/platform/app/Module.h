@@ -3,9 +3,8 @@
 // rendering, audio, the window). The App calls each hook at its moment of the frame; see
 // App::frame for the order. Modules are made by make_modules() in app/Modules.cpp.
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/scene/Dump.h"
 

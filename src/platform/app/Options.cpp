@@ -14,12 +14,14 @@ bool to_long(const std::string& s, long& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
-// Flags that later modules read; each takes a value when listed with true.
-const std::pair<const char*, bool> kExtraFlags[] = {{"--autoplay", false}, {"--monkey", true}, {"--check", false}};
-
 }  // namespace
 
-const char* Options::usage() {
+std::string Options::usage(std::span<const Flag> game_flags) {
+  std::string game;
+  for (const Flag& f : game_flags) {
+    std::string name = std::string(f.name) + (f.value ? std::string(" ") + f.value : "");
+    game += "  " + name + std::string(name.size() < 20 ? 20 - name.size() : 0, ' ') + " " + f.help + "\n";
+  }
   return "usage: game [options]\n"
          "  --headless           run without a window, with a fixed frame time\n"
          "  --frames N           stop after N frames\n"
@@ -34,10 +36,8 @@ const char* Options::usage() {
          "  --events FILE        also write the design events to FILE (JSON lines)\n"
          "  --capture DIR        save rendered frames as PNG\n"
          "  --capture-every K    save every K-th frame (default 1)\n"
-         "  --assets DIR         assets folder (default: the one built in)\n"
-         "  --autoplay           let the built-in player play\n"
-         "  --monkey SEED        random play\n"
-         "  --check              check the game's invariants every frame\n"
+         "  --assets DIR         assets folder (default: the one built in)\n" +
+         game +
          "  --check-scenes       check the scenes and templates (with --scene, that file), play\n"
          "                       each level a few frames for the checks that need it, and exit:\n"
          "                       0 and \"scenes: ok\", or 2 and one line per fault\n"
@@ -47,7 +47,7 @@ const char* Options::usage() {
          "  --help               this text\n";
 }
 
-std::optional<std::string> Options::parse(int argc, char** argv) {
+std::optional<std::string> Options::parse(int argc, char** argv, std::span<const Flag> game_flags) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) -> bool {
@@ -103,11 +103,11 @@ std::optional<std::string> Options::parse(int argc, char** argv) {
       if (!value(out) || out.empty()) return a + " needs a path";
     } else {
       bool known = false;
-      for (auto& [flag, takes] : kExtraFlags) {
-        if (a != flag) continue;
+      for (const Flag& f : game_flags) {
+        if (a != f.name) continue;
         known = true;
         extra.push_back(a);
-        if (takes) {
+        if (f.value) {
           if (!value(v)) return a + " needs a value";
           extra.push_back(v);
         }

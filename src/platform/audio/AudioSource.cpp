@@ -2,6 +2,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/World.h"
+#include "platform/scene/Fields.h"
 
 namespace eng {
 

@@ -3,7 +3,7 @@
 //
 // A GameObject has a name, a layer (0..31), an active flag, a transform with ordered children
 // and a list of components. Behaviours are components with lifecycle hooks that the World calls
-// at the moments of the frame (see app/Frame.cpp for their order). Objects are created and
+// at the moments of the frame (App::frame in app/App.cpp gives their order). Objects are created and
 // destroyed through the World; destruction is deferred to a safe point of the frame, after
 // which every Ref to the object or its components tests empty.
 #include <cstdint>
@@ -128,7 +128,7 @@ class Behaviour : public Component {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool live_enabled_ = false;  // on_enable ran without a matching on_disable
+  bool live_enabled_ = false;    // on_enable ran without a matching on_disable
   std::size_t slot_ = SIZE_MAX;  // index in the World's behaviour list
   std::uint8_t hooks_ = hook::all;
   std::vector<RoutineState*> routines_;
@@ -294,8 +294,8 @@ class GameObject : public Tracked {
   bool active_ = true;
   bool active_in_hierarchy_ = false;  // true once placed in a scene and all parents are active
   bool destroyed_ = false;
-  bool building_ = false;  // being loaded or cloned: no lifecycle calls yet
-  bool doomed_ = false;    // destroy() was called; taken apart at the next safe point
+  bool building_ = false;        // being loaded or cloned: no lifecycle calls yet
+  bool doomed_ = false;          // destroy() was called; taken apart at the next safe point
   std::size_t slot_ = SIZE_MAX;  // index in the World's object list
   std::size_t place_ = 0;        // index in the parent's children or the scene's roots
 };

@@ -50,6 +50,13 @@ glm::vec3 safe_normalize(glm::vec3 v) {
   return v / std::sqrt(l2);
 }
 
+glm::quat nlerp(glm::quat a, glm::quat b, float k) {
+  if (glm::dot(a, b) < 0) b = -b;
+  glm::quat q = a * (1 - k) + b * k;
+  float len = glm::length(q);
+  return len > 1e-12f ? q / len : a;
+}
+
 glm::quat look_rotation(glm::vec3 forward, glm::vec3 up, glm::quat fallback) {
   glm::vec3 f = safe_normalize(forward);
   if (f == glm::vec3(0)) return fallback;

@@ -17,6 +17,8 @@ glm::quat euler_to_quat(glm::vec3 degrees);
 glm::vec3 quat_to_euler(glm::quat q);   // degrees, each in [0, 360)
 glm::vec3 safe_normalize(glm::vec3 v);  // zero stays zero
 glm::quat look_rotation(glm::vec3 forward, glm::vec3 up, glm::quat fallback);
+// Normalised linear blend that takes the short way round; `a` where the blend vanishes.
+glm::quat nlerp(glm::quat a, glm::quat b, float k);
 
 class Transform {
  public:

@@ -118,6 +118,11 @@ void World::compact() {
   holes_ = false;
 }
 
+std::string strip_clone_suffix(std::string name) {
+  while (name.ends_with(kCloneSuffix)) name.resize(name.size() - kCloneSuffix.size());
+  return name;
+}
+
 GameObject* World::clone(const GameObject& source, GameObject* parent) {
   return clone(source, source.transform.local_position(), source.transform.local_rotation(), parent);
 }
@@ -126,7 +131,7 @@ GameObject* World::clone(const GameObject& source, glm::vec3 position, glm::quat
   CloneMap map;
   std::vector<GameObject*> made;
   GameObject* root = SceneLoader(*this).copy_tree(source, nullptr, map, made);
-  root->name += "(Clone)";
+  root->name += kCloneSuffix;
   Scene* scene = parent ? parent->scene_ : active_scene();
   if (!scene) {
     scenes_.push_back(std::make_unique<Scene>("main", -1));

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -48,6 +49,11 @@ class Scene {
   friend class Builder;
   ChildList roots_;
 };
+
+// The suffix clone() appends to a copy's name, and the name without it (each one, for a copy of
+// a copy): the name of the template or object it was made from.
+inline constexpr std::string_view kCloneSuffix = "(Clone)";
+std::string strip_clone_suffix(std::string name);
 
 class World {
  public:

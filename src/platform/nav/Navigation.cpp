@@ -12,6 +12,7 @@
 #include "platform/core/World.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavBuild.h"
+#include "platform/scene/Fields.h"
 
 namespace eng {
 

@@ -3,6 +3,7 @@
 
 #include "platform/core/World.h"
 #include "platform/physics/Entry.h"
+#include "platform/scene/Fields.h"
 
 namespace eng {
 

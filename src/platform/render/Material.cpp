@@ -1,5 +1,7 @@
 #include "platform/render/Material.h"
 
+#include "platform/scene/Fields.h"
+
 namespace eng {
 
 namespace {
@@ -8,7 +10,8 @@ struct Named {
   const char* name;
   Shader shader;
 };
-const Named kShaders[] = {{"Standard", Shader::Standard}, {"Unlit/Color", Shader::Unlit}, {"GUI/Text Shader", Shader::Text}};
+const Named kShaders[] = {
+    {"Standard", Shader::Standard}, {"Unlit/Color", Shader::Unlit}, {"GUI/Text Shader", Shader::Text}};
 
 }  // namespace
 
@@ -37,7 +40,8 @@ std::shared_ptr<Material> Material::create(const std::string& shader_name) {
 }
 
 void FieldIO<MaterialPtr>::read(const json& j, MaterialPtr& m, LoadCtx& ctx) {
-  if (!j.is_object()) throw FieldError("expected a material {\"shader\": name, \"color\": [r, g, b, a], ...}, got " + j.dump());
+  if (!j.is_object())
+    throw FieldError("expected a material {\"shader\": name, \"color\": [r, g, b, a], ...}, got " + j.dump());
   auto mat = std::make_shared<Material>();
   for (auto& [key, v] : j.items()) {
     try {

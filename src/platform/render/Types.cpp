@@ -5,6 +5,7 @@
 #include "platform/render/Outline.h"
 #include "platform/render/Particles.h"
 #include "platform/render/Renderers.h"
+#include "platform/scene/Fields.h"
 #include "platform/scene/Registry.h"
 
 namespace eng {
@@ -47,7 +48,9 @@ void register_render_types(Registry& reg) {
       .field("ambient_sky", &RenderSettings::ambient_sky)
       .field("ambient_ground", &RenderSettings::ambient_ground);
   reg.add<Outline>("Outline").field("color_index", &Outline::color_index).field("erase", &Outline::erase);
-  reg.add<OutlineEffect>("OutlineEffect").field("palette", &OutlineEffect::palette).field("width", &OutlineEffect::width);
+  reg.add<OutlineEffect>("OutlineEffect")
+      .field("palette", &OutlineEffect::palette)
+      .field("width", &OutlineEffect::width);
   reg.add<ParticleSystem>("ParticleSystem")
       .field("play_on_awake", &ParticleSystem::play_on_awake)
       .field("looping", &ParticleSystem::looping)

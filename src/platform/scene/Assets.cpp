@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "platform/scene/Assets.h"
 
 #include <filesystem>

@@ -1,5 +1,6 @@
 #include "platform/scene/Dump.h"
 
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 #include "platform/core/World.h"

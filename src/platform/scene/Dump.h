@@ -4,9 +4,8 @@
 // with every object of every loaded scene and each component's registered fields; a second
 // component of the same kind on one object is written as "Type#1".
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace eng {
 

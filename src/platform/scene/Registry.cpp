@@ -1,6 +1,7 @@
 #include "platform/scene/Registry.h"
 
 #include "platform/core/Transform.h"
+#include "platform/scene/Fields.h"
 
 namespace eng {
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/World.h"
 #include "platform/scene/Assets.h"
+#include "platform/scene/Fields.h"
 
 namespace eng {
 

@@ -3,12 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-
-// GCC 12 at -O2 raises a false -Warray-bounds inside this header.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
 #include <nlohmann/json.hpp>
-#pragma GCC diagnostic pop
 
 #include "platform/core/Log.h"
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Ui.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/World.h"
 #include "platform/ui/Canvas.h"
@@ -57,7 +58,8 @@ void Ui::draw_list(std::vector<Graphic*>& out) const {
     walk(c->object(), true, [&](const GameObject& o) {
       if (!o.find<RectTransform>()) return;
       for (auto& comp : o.components())
-        if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && !g->destroyed() && g->active_and_enabled()) out.push_back(g);
+        if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && !g->destroyed() && g->active_and_enabled())
+          out.push_back(g);
     });
 }
 

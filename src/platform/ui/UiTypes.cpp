@@ -1,3 +1,4 @@
+#include "platform/scene/Fields.h"
 #include "platform/scene/Registry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
