@@ -16,7 +16,8 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kFigures = 50;
-const char* const kStates[] = {"idle", "run", "carry_idle", "carry_run", "mine", "use", "shoot", "tool_idle", "tool_run", "death"};
+const char* const kStates[] = {"idle", "run",   "carry_idle", "carry_run", "mine",
+                               "use",  "shoot", "tool_idle",  "tool_run",  "death"};
 
 void BM_Animate50Humanoids(benchmark::State& state) {
   World w;
@@ -31,8 +32,8 @@ void BM_Animate50Humanoids(benchmark::State& state) {
     std::ofstream out(path);
     out << "{\"objects\": [";
     for (int i = 0; i < kFigures; ++i)
-      out << (i ? "," : "") << "{\"template\": \"" << figure << "\", \"name\": \"H" << i << "\", \"position\": [" << i % 10 << ", 0, "
-          << i / 10 << "]}";
+      out << (i ? "," : "") << "{\"template\": \"" << figure << "\", \"name\": \"H" << i << "\", \"position\": ["
+          << i % 10 << ", 0, " << i / 10 << "]}";
     out << "]}";
   }
   w.load_scene_file(path);

@@ -1,8 +1,7 @@
 // Navigation costs: a crowd of 100 agents through our layer against bare dtCrowd::update on the
 // same mesh in the same run, and building the mesh of a five-room level, fresh and from the caches.
-#include <benchmark/benchmark.h>
-
 #include <DetourCrowd.h>
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
@@ -23,8 +22,8 @@ constexpr double kTargetRatio = 1.3;  // our layer costs at most 30 % over bare 
 
 std::string object(const std::string& name, glm::vec3 p, const std::string& comp) {
   std::ostringstream s;
-  s << "{\"name\": \"" << name << "\", \"position\": [" << p.x << ", " << p.y << ", " << p.z << "], \"components\": [" << comp
-    << "]}";
+  s << "{\"name\": \"" << name << "\", \"position\": [" << p.x << ", " << p.y << ", " << p.z << "], \"components\": ["
+    << comp << "]}";
   return s.str();
 }
 
@@ -45,7 +44,8 @@ std::string five_rooms() {
     objs.push_back(object(n + "N", {cx, 1, room / 2 + 0.5f}, box({room + 2, 2, 1})));
     objs.push_back(object(n + "S", {cx, 1, -room / 2 - 0.5f}, box({room + 2, 2, 1})));
     for (int c = 0; c < 4; ++c)
-      objs.push_back(object(n + "Crate" + std::to_string(c), {cx - 4 + (c % 2) * 8, 0.5f, -4 + (c / 2) * 8}, box({1.5f, 1, 1.5f})));
+      objs.push_back(object(n + "Crate" + std::to_string(c), {cx - 4 + (c % 2) * 8, 0.5f, -4 + (c / 2) * 8},
+                            box({1.5f, 1, 1.5f})));
     if (r < 4) {
       objs.push_back(object(n + "Door", {cx + step / 2, 0, 0}, "{\"type\": \"NavSurface\", \"size\": [2.2, 0, 3]}"));
       objs.push_back(object(n + "EN", {cx + step / 2, 1, 5.25f}, box({2, 2, 7.5f})));
@@ -60,7 +60,9 @@ std::string five_rooms() {
 // A 40 m square with a grid of crates and 100 agents.
 std::string crowd_field() {
   std::vector<std::string> objs{object("Ground", {0, 0, 0}, "{\"type\": \"NavSurface\", \"size\": [40, 0, 40]}")};
-  for (int i = 0; i < 16; ++i) objs.push_back(object("Crate" + std::to_string(i), {-15 + (i % 4) * 10.0f, 0.5f, -15 + (i / 4) * 10.0f}, box({3, 1, 3})));
+  for (int i = 0; i < 16; ++i)
+    objs.push_back(
+        object("Crate" + std::to_string(i), {-15 + (i % 4) * 10.0f, 0.5f, -15 + (i / 4) * 10.0f}, box({3, 1, 3})));
   for (int i = 0; i < kAgents; ++i)
     objs.push_back(object("Agent" + std::to_string(i), {-18 + (i % 10) * 4.0f, 0, -18 + (i / 10) * 4.0f},
                           "{\"type\": \"NavAgent\", \"stopping_distance\": 0.5}"));
@@ -133,7 +135,8 @@ void BM_Crowd100AgentsOursVsBareDetour(benchmark::State& state) {
     for (int i = 0; i < kAgents; ++i) {
       if (agents[i]->has_arrived()) agents[i]->set_destination(target(seed_ours));
       const dtCrowdAgent* ag = bare->getAgent(ids[i]);
-      if (glm::distance(glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]), goals[i]) < 0.5f) aim_bare(i, target(seed_bare));
+      if (glm::distance(glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]), goals[i]) < 0.5f)
+        aim_bare(i, target(seed_bare));
     }
   }
   state.counters["ours_ms"] = ours / static_cast<double>(frames) * 1e3;

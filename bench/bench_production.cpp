@@ -50,10 +50,14 @@ std::string scene(bool production) {
   for (int i = 0; i < kCharacters; ++i) {
     glm::vec3 p = spot(i);
     s << R"(,
-  {"name": "C)" << i << R"(", "position": [)" << p.x << ", 0, " << p.z << R"(], "components": [
-    {"type": "Unit", "_stack_max": )" << kCarried + kFlying << R"(, "_max_hp": 100, "_all_hp": 100, "_speed": 3})"
+  {"name": "C)"
+      << i << R"(", "position": [)" << p.x << ", 0, " << p.z << R"(], "components": [
+    {"type": "Unit", "_stack_max": )"
+      << kCarried + kFlying << R"(, "_max_hp": 100, "_all_hp": 100, "_speed": 3})"
       << (production ? R"(,
-    {"type": "User_Trash", "_magnit_radius": 1.5}, {"type": "User_Detail"}, {"type": "User_Mine_X"})" : "") << "]}";
+    {"type": "User_Trash", "_magnit_radius": 1.5}, {"type": "User_Detail"}, {"type": "User_Mine_X"})"
+                     : "")
+      << "]}";
   }
   s << "]}";
   return s.str();

@@ -26,11 +26,12 @@ void no_game_types(Registry&) {}
 
 std::string level_scene(bool close_up) {
   const char* meshes[] = {"box", "sphere", "cylinder", "capsule", "box", "box"};
-  const char* colors[] = {"[0.95, 0.35, 0.3, 1]", "[0.3, 0.55, 0.95, 1]", "[1, 0.8, 0.25, 1]", "[0.6, 0.4, 0.85, 1]",
-                          "[0.85, 0.85, 0.9, 1]", "[0.5, 0.75, 0.4, 1]"};
+  const char* colors[] = {"[0.95, 0.35, 0.3, 1]", "[0.3, 0.55, 0.95, 1]", "[1, 0.8, 0.25, 1]",
+                          "[0.6, 0.4, 0.85, 1]",  "[0.85, 0.85, 0.9, 1]", "[0.5, 0.75, 0.4, 1]"};
   std::ostringstream s;
   s << R"({"objects": [
-    {"name": "Cam", "position": )" << (close_up ? "[0, 3, -9], \"rotation\": [-10, 0, 0]" : "[0, 16, -14], \"rotation\": [50, 0, 0]") << R"(,
+    {"name": "Cam", "position": )"
+    << (close_up ? "[0, 3, -9], \"rotation\": [-10, 0, 0]" : "[0, 16, -14], \"rotation\": [50, 0, 0]") << R"(,
      "components": [{"type": "Camera", "field_of_view": 50, "main": true}]},
     {"name": "Sun", "rotation": [50, -35, 0], "components": [{"type": "Light", "kind": "directional"}]},
     {"name": "Lamp", "position": [3, 2, 3], "components": [{"type": "Light", "kind": "point", "range": 8}]},
@@ -42,8 +43,10 @@ std::string level_scene(bool close_up) {
   for (int i = 0; i < 300; ++i) {
     int k = i % 6;
     float x = static_cast<float>(i % 20 - 10) * 1.2f, z = static_cast<float>(i / 20 - 7) * 1.2f;
-    s << ",\n{\"name\": \"O" << i << "\", \"position\": [" << x << ", 0.5, " << z << "], \"scale\": 0.7, \"components\": [{\"type\": \"MeshRenderer\", \"mesh\": \""
-      << meshes[k] << "\", \"materials\": [{\"color\": " << colors[k] << "}]}" << (i == 150 ? R"(, {"type": "Outline"})" : "") << "]}";
+    s << ",\n{\"name\": \"O" << i << "\", \"position\": [" << x << ", 0.5, " << z
+      << "], \"scale\": 0.7, \"components\": [{\"type\": \"MeshRenderer\", \"mesh\": \"" << meshes[k]
+      << "\", \"materials\": [{\"color\": " << colors[k] << "}]}" << (i == 150 ? R"(, {"type": "Outline"})" : "")
+      << "]}";
   }
   if (close_up) {
     s << R"(,
@@ -51,8 +54,9 @@ std::string level_scene(bool close_up) {
     for (int i = 0; i < 16; ++i) {
       float x = static_cast<float>(i % 4) * 0.6f - 0.9f;
       const char* shape = i < 8 ? R"("scale": [0.12, 12, 0.12])" : R"("rotation": [0, 0, 35], "scale": [0.1, 3, 0.1])";
-      s << (i ? "," : "") << "\n{\"name\": \"Bar" << i << "\", \"position\": [" << x << ", " << (i < 8 ? 6 : 1.5f * static_cast<float>(i - 8)) << ", " << (i % 8 < 4 ? 0 : 1.2f)
-        << "], " << shape << R"(, "components": [{"type": "MeshRenderer", "mesh": "box", "materials": [{"color": [1, 0.8, 0.2, 1]}]}]})";
+      s << (i ? "," : "") << "\n{\"name\": \"Bar" << i << "\", \"position\": [" << x << ", "
+        << (i < 8 ? 6 : 1.5f * static_cast<float>(i - 8)) << ", " << (i % 8 < 4 ? 0 : 1.2f) << "], " << shape
+        << R"(, "components": [{"type": "MeshRenderer", "mesh": "box", "materials": [{"color": [1, 0.8, 0.2, 1]}]}]})";
     }
     s << "]}";
   }
@@ -73,8 +77,9 @@ void view(benchmark::State& state, bool close_up) {
   std::filesystem::create_directories(dir);
   std::string scene = (dir / "level.json").string();
   std::ofstream(scene) << level_scene(close_up);
-  std::vector<std::string> args = {"game", "--headless", "--quiet", "--data", (dir / "data").string(), "--scene", scene,
-                                   "--capture", (dir / "cap").string(), "--capture-every", "1000000000"};
+  std::vector<std::string> args = {
+      "game",      "--headless",           "--quiet",         "--data",    (dir / "data").string(), "--scene", scene,
+      "--capture", (dir / "cap").string(), "--capture-every", "1000000000"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   Options opts;

@@ -23,7 +23,9 @@ struct Corr {
   Corr& operator=(const Corr&) = delete;
 };
 
-glm::vec3 about_vertical(float degrees, glm::vec3 v) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)) * v; }
+glm::vec3 about_vertical(float degrees, glm::vec3 v) {
+  return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)) * v;
+}
 
 }  // namespace
 
@@ -33,10 +35,10 @@ void Mine_X::awake() {
   sphere->set_radius(1);
   _col_Trig = sphere;
   if (object().child_count() < 3)
-    complain(*this, "Mine_X",
-             "has " + std::to_string(object().child_count()) + " children; its three shapes must be children 0, 1 and 2");
-  if (_n_size < 0 || _n_size > 2)
-    complain(*this, "Mine_X", "_n_size " + std::to_string(_n_size) + " is outside 0..2");
+    complain(
+        *this, "Mine_X",
+        "has " + std::to_string(object().child_count()) + " children; its three shapes must be children 0, 1 and 2");
+  if (_n_size < 0 || _n_size > 2) complain(*this, "Mine_X", "_n_size " + std::to_string(_n_size) + " is outside 0..2");
 }
 
 eng::Routine Mine_X::ie_Fx() {
@@ -54,7 +56,8 @@ eng::Routine Mine_X::ie_Fx() {
   if (!_pref_Stack_Tresh) {
     complain(*this, "Mine_X", "_pref_Stack_Tresh is not set: this hit throws no trash");
   } else {
-    eng::GameObject* o = world().clone(_pref_Stack_Tresh->object(), tr.position() + glm::vec3(0, 1, 0), tr.rotation(), parent);
+    eng::GameObject* o =
+        world().clone(_pref_Stack_Tresh->object(), tr.position() + glm::vec3(0, 1, 0), tr.rotation(), parent);
     Stack_Trash* trash = o->find<Stack_Trash>();
     Unit* hero = HERO::_ ? HERO::_->_Unit.get() : nullptr;
     if (trash && hero) trash->start_routine(trash->ie_Magnit(hero));
@@ -86,7 +89,8 @@ eng::Routine Mine_X::ie_Fx() {
     world().destroy(&object());
     co_return;
   }
-  if (eng::GameObject* next = object().child(static_cast<std::size_t>(std::max(_n_size, 0) + 1))) next->set_active(true);
+  if (eng::GameObject* next = object().child(static_cast<std::size_t>(std::max(_n_size, 0) + 1)))
+    next->set_active(true);
   ++_n_size;
 }
 

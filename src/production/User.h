@@ -68,8 +68,8 @@ inline constexpr Station_Use kUse_Point{"User_Point", "Point", Use_Reach::One, 1
 // Set at start; the finder starts it only while the character's counter is exactly 0.
 inline constexpr Station_Use kUse_Printer_X{"User_Printer_X", "Printer_X", Use_Reach::One, 0, 1, Use_Shape::C};
 
-inline constexpr std::array<Station_Use, 12> kStation_Uses{kUse_Draw, kUse_Fact,  kUse_Fuel, kUse_Furnit,
-                                                           kUse_Jewl, kUse_Kran,  kUse_Mine, kUse_Model,
+inline constexpr std::array<Station_Use, 12> kStation_Uses{kUse_Draw, kUse_Fact,   kUse_Fuel,  kUse_Furnit,
+                                                           kUse_Jewl, kUse_Kran,   kUse_Mine,  kUse_Model,
                                                            kUse_Next, kUse_Pallet, kUse_Point, kUse_Printer_X};
 
 // The one-unit reach of the hold-uses.

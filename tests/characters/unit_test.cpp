@@ -4,9 +4,9 @@
 
 #include "characters/Hp.h"
 #include "characters/Level.h"
-#include "economy/Ataka.h"
 #include "characters/Sms.h"
 #include "characters/Use.h"
+#include "economy/Ataka.h"
 #include "flow/GAME.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Physics.h"

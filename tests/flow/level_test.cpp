@@ -1,14 +1,15 @@
 // The real level scenes played as a player would: scripted taps and debug keys, then what
 // leaves the game (design events, haptics, the store) and what the screens show.
+#include "flow/LEVEL.h"
+
 #include <gtest/gtest.h>
 
-#include "flow/ALL.h"
-#include "flow/GAME.h"
-#include "flow/LEVEL.h"
-#include "flow/PROTO.h"
-#include "flow/Scene.h"
 #include "characters/HERO.h"
 #include "characters/Unit.h"
+#include "flow/ALL.h"
+#include "flow/GAME.h"
+#include "flow/PROTO.h"
+#include "flow/Scene.h"
 #include "platform/audio/Audio.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/render/Camera.h"
@@ -26,8 +27,7 @@ using namespace game;
 namespace {
 
 struct Play : test::Harness {
-  explicit Play(const std::string& script)
-      : Harness("", &game::register_types, {"--input", write_script(script)}) {}
+  explicit Play(const std::string& script) : Harness("", &game::register_types, {"--input", write_script(script)}) {}
   static std::string write_script(const std::string& script) {
     std::string path = test::temp_dir("script") + "/input.txt";
     test::write_file(path, script);

@@ -40,9 +40,12 @@ TEST(Start, StoredLevelPicksTheSceneAndWrapsOutsideZeroAndOne) {
     const char* event;
     int index;
     int level_after;
-  } cases[] = {{1, "L1_start:1", 3, 1}, {2, "L2_start:2", 2, 0}, {7, "L7_start:7", 2, 0},
-                // Below 0 is no level either: level 0 plays, not the start scene or slot 1.
-                {-1, "L-1_start:-1", 2, 0}, {-5, "L-5_start:-5", 2, 0}};
+  } cases[] = {{1, "L1_start:1", 3, 1},
+               {2, "L2_start:2", 2, 0},
+               {7, "L7_start:7", 2, 0},
+               // Below 0 is no level either: level 0 plays, not the start scene or slot 1.
+               {-1, "L-1_start:-1", 2, 0},
+               {-5, "L-5_start:-5", 2, 0}};
   for (auto& c : cases) {
     std::string data = test::temp_dir("lvl");
     {

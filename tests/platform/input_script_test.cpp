@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/input/InputScript.h"
 
@@ -27,7 +27,13 @@ TEST(InputScript, ReadsEveryVerb) {
   std::string error = "left over";
   ASSERT_TRUE(parse_input_script(text, "flow.txt", s, error)) << error;
   EXPECT_EQ(error, "");
-  struct Want { Kind kind; long frame; float x, y; const char* text; int line; };
+  struct Want {
+    Kind kind;
+    long frame;
+    float x, y;
+    const char* text;
+    int line;
+  };
   const Want want[] = {
       {Kind::Down, 0, 10, 20.5f, "", 3},
       {Kind::Move, 0, 11, -30, "", 4},
@@ -53,7 +59,10 @@ TEST(InputScript, ReadsEveryVerb) {
 }
 
 TEST(InputScript, RefusesMalformedLines) {
-  struct Case { const char* text; const char* error; };
+  struct Case {
+    const char* text;
+    const char* error;
+  };
   const Case cases[] = {
       {"0 down 1 2\n5 jump\n", "s.txt:2: unknown event \"jump\" (expected down, move, up, key or tap)"},
       {"1 Down 1 2", "s.txt:1: unknown event \"Down\" (expected down, move, up, key or tap)"},

@@ -45,7 +45,8 @@ TEST(Navigation, AgentWalksAroundObstacleAndStopsWithinStoppingDistance) {
     EXPECT_FALSE(std::abs(p.x) < 4 && std::abs(p.z) < 0.5f) << "walked through the wall at frame " << f;
     if (agent->has_arrived()) arrived_at = f;
   }
-  ASSERT_GE(arrived_at, 0) << "never arrived; at " << walker->transform.position().x << ", " << walker->transform.position().z;
+  ASSERT_GE(arrived_at, 0) << "never arrived; at " << walker->transform.position().x << ", "
+                           << walker->transform.position().z;
   EXPECT_GT(widest, 4.0f) << "went around the wall's end";
   float d = glm::distance(walker->transform.position(), goal);
   EXPECT_LE(d, agent->stopping_distance() + 1e-3f);
@@ -102,7 +103,8 @@ TEST(Navigation, WarpAndMovingTheTransformPlaceAtOnce) {
 
   a->transform.set_position({-3, 0, 2});
   h.frames(5);
-  EXPECT_LT(glm::distance(a->transform.position(), glm::vec3(-3, 0, 2)), 1e-3f) << "the crowd follows a move made in code";
+  EXPECT_LT(glm::distance(a->transform.position(), glm::vec3(-3, 0, 2)), 1e-3f)
+      << "the crowd follows a move made in code";
   ASSERT_TRUE(agent->set_destination({-3, 0, 6}));
   agent->set_is_stopped(true);
   h.frames(30);
@@ -192,18 +194,19 @@ TEST(Navigation, BrokenNavigationDataIsReported) {
   const Case cases[] = {
       {R"({"objects": [{"name": "G", "components": [{"type": "NavSurface", "size": [-1, 0, 4]}]}]})", false,
        "NavSurface.size"},
-      {R"({"objects": [{"name": "Box", "components": [{"type": "NavObstacle", "team": 8}]}]})", false, "NavObstacle.team"},
+      {R"({"objects": [{"name": "Box", "components": [{"type": "NavObstacle", "team": 8}]}]})", false,
+       "NavObstacle.team"},
       {R"({"objects": [{"name": "Box", "components": [{"type": "NavObstacle", "size": [1, 0, 1]}]}]})", false,
        "NavObstacle.size"},
       {R"({"objects": [{"name": "Bob", "components": [{"type": "NavAgent", "speed": -2}]}]})", false, "NavAgent.speed"},
       {R"({"objects": [{"name": "Bob", "components": [{"type": "NavAgent", "destination": [1, 2]}]}]})", false,
        "NavAgent.destination"},
       {R"({"objects": [{"name": "G", "components": [{"type": "NavSurface"}]},
-          {"name": "Bob", "position": [30, 0, 0], "components": [{"type": "NavAgent"}]}]})", true,
-       "Bob at (30.00, 0.00, 0.00) is not on the navigation mesh"},
+          {"name": "Bob", "position": [30, 0, 0], "components": [{"type": "NavAgent"}]}]})",
+       true, "Bob at (30.00, 0.00, 0.00) is not on the navigation mesh"},
       {R"({"objects": [{"name": "G", "components": [{"type": "NavSurface"}]},
-          {"name": "Bob", "components": [{"type": "NavAgent", "destination": [40, 0, 0]}]}]})", true,
-       "Bob: destination (40.00, 0.00, 0.00) is not near the navigation mesh"},
+          {"name": "Bob", "components": [{"type": "NavAgent", "destination": [40, 0, 0]}]}]})",
+       true, "Bob: destination (40.00, 0.00, 0.00) is not near the navigation mesh"},
       {R"({"objects": [{"name": "Bob", "components": [{"type": "NavAgent"}]}]})", true, "has no NavSurface; 1 agents"},
       {R"({"objects": [{"name": "G", "components": [{"type": "NavSurface", "size": [0.3, 0, 0.3]}]}]})", true,
        "building the navigation mesh of"},

@@ -1,12 +1,11 @@
 // The renderer as the game drives it: small scenes drawn off-screen at 180 x 370 and checked
 // by pixel, the camera's screen maths, the mesh generator and loader, how broken scene fields
 // are reported, and the window's device input (SDL's off-screen video driver).
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
-
-#include <SDL.h>
 #include <glm/gtx/string_cast.hpp>
 
 #include "platform/app/Options.h"
@@ -120,7 +119,8 @@ TEST(RenderPicture, InstancingKeepsManyObjectsToFewDrawCalls) {
     objs += buf;
   }
   // Behind the camera: culled.
-  for (int i = 0; i < 10; ++i) objs += R"(,{"name": "Back", "position": [0, 0, -9], "components": [{"type": "MeshRenderer"}]})";
+  for (int i = 0; i < 10; ++i)
+    objs += R"(,{"name": "Back", "position": [0, 0, -9], "components": [{"type": "MeshRenderer"}]})";
   Picture p(kRedCube + objs);
   p.frame();
   EXPECT_EQ(p.r().stats().visible, 151);
@@ -134,14 +134,15 @@ TEST(RenderPicture, SunCastsACubesShadowOnTheGroundAndNotOnItself) {
     Picture p(std::string(R"({"name": "Top", "position": [0, 12, 0], "rotation": [90, 0, 0],
           "components": [{"type": "Camera", "main": true}]},
         {"name": "Low sun", "rotation": [60, 0, 0], "components": [{"type": "Light", "kind": "directional", "shadows": )") +
-              (shadows ? "true" : "false") + R"(}]},
+                  (shadows ? "true" : "false") + R"(}]},
         {"name": "Ground", "components": [{"type": "MeshRenderer", "mesh": "plane", "materials": [{"color": [0.5, 0.5, 0.5, 1]}]}]},
         {"name": "Cube", "position": [0, 0.5, 0], "components": [{"type": "MeshRenderer", "mesh": "box",
           "materials": [{"color": [0.5, 0.5, 0.5, 1]}]}]})",
               {.view = false});
     p.frame();
     // The sun shines down at 60 degrees towards +z: the shadow reaches 0.58 past the cube's +z side.
-    glm::ivec4 shade = p.at(p.screen({0, 0, 0.8f})), open = p.at(p.screen({0, 0, -1.5f})), top = p.at(p.screen({0, 1, 0}));
+    glm::ivec4 shade = p.at(p.screen({0, 0, 0.8f})), open = p.at(p.screen({0, 0, -1.5f})),
+               top = p.at(p.screen({0, 1, 0}));
     if (shadows) {
       EXPECT_LT(shade.g, open.g * 0.8) << glm::to_string(shade) << " vs " << glm::to_string(open);
     } else {
@@ -194,12 +195,10 @@ TEST(RenderCanvas, ImageFillCoversItsShareOfTheRect) {
     int origin;
     glm::vec2 filled, empty;  // points in the rect, 0..1 from its bottom-left
   };
-  const Case cases[] = {{"horizontal", 0.5f, 0, {0.25f, 0.5f}, {0.75f, 0.5f}},
-                        {"horizontal", 0.5f, 1, {0.75f, 0.5f}, {0.25f, 0.5f}},
-                        {"vertical", 0.5f, 0, {0.5f, 0.25f}, {0.5f, 0.75f}},
-                        {"radial360", 0.25f, 2, {0.75f, 0.75f}, {0.25f, 0.75f}},
-                        {"radial360", 0.25f, 2, {0.75f, 0.75f}, {0.75f, 0.25f}},
-                        {"radial360", 0.6f, 0, {0.2f, 0.4f}, {0.8f, 0.3f}}};
+  const Case cases[] = {
+      {"horizontal", 0.5f, 0, {0.25f, 0.5f}, {0.75f, 0.5f}},   {"horizontal", 0.5f, 1, {0.75f, 0.5f}, {0.25f, 0.5f}},
+      {"vertical", 0.5f, 0, {0.5f, 0.25f}, {0.5f, 0.75f}},     {"radial360", 0.25f, 2, {0.75f, 0.75f}, {0.25f, 0.75f}},
+      {"radial360", 0.25f, 2, {0.75f, 0.75f}, {0.75f, 0.25f}}, {"radial360", 0.6f, 0, {0.2f, 0.4f}, {0.8f, 0.3f}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + std::to_string(c.amount) + " from " + std::to_string(c.origin));
     char img[400];
@@ -216,7 +215,8 @@ TEST(RenderCanvas, ImageFillCoversItsShareOfTheRect) {
     if (std::string(c.method) == "horizontal") {
       int red = 0, total = 0;
       for (int y = static_cast<int>(rect.y) + 1; y < static_cast<int>(rect.y + rect.w) - 1; ++y)
-        for (int x = static_cast<int>(rect.x); x < static_cast<int>(rect.x + rect.z); ++x, ++total) red += is_red(p.at(x, y));
+        for (int x = static_cast<int>(rect.x); x < static_cast<int>(rect.x + rect.z); ++x, ++total)
+          red += is_red(p.at(x, y));
       EXPECT_NEAR(static_cast<double>(red) / total, 0.5, 0.02);
     }
   }
@@ -297,7 +297,8 @@ TEST(RenderCamera, ScreenPointsRoundTripAndRaysPassThroughThem) {
     glm::vec3 position, euler;
     bool ortho;
   };
-  const Case cams[] = {{{0, 0, -5}, {0, 0, 0}, false}, {{3, 9, -11}, {38, -20, 5}, false}, {{0, 20, 0}, {90, 0, 0}, true}};
+  const Case cams[] = {
+      {{0, 0, -5}, {0, 0, 0}, false}, {{3, 9, -11}, {38, -20, 5}, false}, {{0, 20, 0}, {90, 0, 0}, true}};
   const glm::vec3 points[] = {{0, 0, 0}, {1.5f, -2, 3}, {-4, 0.5f, 7}};
   Picture p("", {.draw = false});
   auto* cam = p.h.find("Cam")->find<eng::Camera>();
@@ -350,9 +351,12 @@ TEST(RenderMesh, PrimitivesFaceOutwardWithinTheirBounds) {
     ASSERT_EQ(m->indices.size() % 3, 0u);
     for (std::size_t t = 0; t < m->indices.size(); t += 3) {
       const eng::Vertex& a = m->vertices[m->indices[t]];
-      glm::vec3 mid = (a.position + m->vertices[m->indices[t + 1]].position + m->vertices[m->indices[t + 2]].position) / 3.0f;
+      glm::vec3 mid =
+          (a.position + m->vertices[m->indices[t + 1]].position + m->vertices[m->indices[t + 2]].position) / 3.0f;
       // Away from the middle, or along the face's side for the flat shapes (up, and towards -z).
-      glm::vec3 out = c.name == std::string("plane") ? glm::vec3(0, 1, 0) : c.name == std::string("quad") ? glm::vec3(0, 0, -1) : mid;
+      glm::vec3 out = c.name == std::string("plane")  ? glm::vec3(0, 1, 0)
+                      : c.name == std::string("quad") ? glm::vec3(0, 0, -1)
+                                                      : mid;
       EXPECT_GT(glm::dot(a.normal, out), 0) << "triangle " << t / 3;
       EXPECT_GE(a.uv.x, 0);
       EXPECT_LE(a.uv.x, 1);
@@ -398,7 +402,8 @@ TEST(RenderTexture, DirtyRectCoversEveryEditAndLoadErrorsNameTheFile) {
 
 TEST(RenderParticles, EmitBurstsLiveTheirLifetimeAndStopEndsEmission) {
   Picture p(R"({"name": "Puff", "components": [{"type": "ParticleSystem", "play_on_awake": false, "rate": 60,
-      "lifetime": 0.5}]})", {.draw = false});
+      "lifetime": 0.5}]})",
+            {.draw = false});
   auto* ps = p.h.find("Puff")->find<eng::ParticleSystem>();
   ps->emit(5);
   p.h.frames(1);
@@ -425,7 +430,8 @@ TEST(RenderErrors, BrokenFieldsStopTheLoadNamingObjectAndValue) {
                         {R"({"type": "Light", "kind": "spot"})", "unknown light type \"spot\""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.component);
-    Picture p(std::string(R"({"name": "Broken", "components": [)") + c.component + "]}", {.draw = false, .loads = false});
+    Picture p(std::string(R"({"name": "Broken", "components": [)") + c.component + "]}",
+              {.draw = false, .loads = false});
     EXPECT_FALSE(p.h.ok);
     std::string log = p.h.log();
     EXPECT_NE(log.find(c.expect), std::string::npos) << log;

@@ -26,9 +26,8 @@ namespace {
 fs::path fresh_dir(const char* what) {
   static int counter = 0;
   auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  fs::path p = fs::temp_directory_path() /
-               ("eng-" + std::string(what) + "-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + "-" +
-                std::to_string(stamp));
+  fs::path p = fs::temp_directory_path() / ("eng-" + std::string(what) + "-" + std::to_string(getpid()) + "-" +
+                                            std::to_string(++counter) + "-" + std::to_string(stamp));
   fs::create_directories(p);
   return p;
 }
@@ -47,8 +46,8 @@ void write_file(const fs::path& p, const std::string& bytes) {
 ::testing::AssertionResult same_bytes(const fs::path& p, const std::string& want) {
   std::string got = read_file(p);
   if (got == want) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << p << " holds " << got.size() << " bytes that differ from the "
-                                       << want.size() << " expected";
+  return ::testing::AssertionFailure() << p << " holds " << got.size() << " bytes that differ from the " << want.size()
+                                       << " expected";
 }
 
 int count_lines_with(const std::string& text, const std::string& needle) {
@@ -108,10 +107,15 @@ class PrefsTest : public ::testing::Test {
 
 TEST_F(PrefsTest, EachKindRoundTripsAndSurvivesReopening) {
   const std::vector<int> ints = {0, -1, 42, INT_MIN, INT_MAX};
-  const std::vector<float> floats = {0.1f, -0.0f, 1e-30f, FLT_MAX, std::numeric_limits<float>::denorm_min(),
-                                     std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
-  const std::vector<std::string> texts = {"", "plain", "h\xc3\xa9llo \xe2\x9c\x93", std::string("a\0b", 3),
-                                          "line\nbreak", std::string(100000, 'x')};
+  const std::vector<float> floats = {0.1f,
+                                     -0.0f,
+                                     1e-30f,
+                                     FLT_MAX,
+                                     std::numeric_limits<float>::denorm_min(),
+                                     std::numeric_limits<float>::infinity(),
+                                     -std::numeric_limits<float>::infinity()};
+  const std::vector<std::string> texts = {
+      "", "plain", "h\xc3\xa9llo \xe2\x9c\x93", std::string("a\0b", 3), "line\nbreak", std::string(100000, 'x')};
 
   auto check = [&](const eng::Prefs& p) {
     for (std::size_t i = 0; i < ints.size(); ++i) {
@@ -271,14 +275,8 @@ TEST_F(PrefsTest, WriteSurvivesProcessDyingWithoutClosing) {
 }
 
 TEST_F(PrefsTest, KeysAreStoredLiterally) {
-  const std::vector<std::string> keys = {"it's",
-                                         "\"quoted\"",
-                                         "'; DROP TABLE prefs; --",
-                                         "x' OR '1'='1",
-                                         "%_*?1",
-                                         "a",
-                                         std::string("a\0b", 3),
-                                         ""};
+  const std::vector<std::string> keys = {"it's",  "\"quoted\"", "'; DROP TABLE prefs; --", "x' OR '1'='1",
+                                         "%_*?1", "a",          std::string("a\0b", 3),    ""};
   {
     eng::Prefs p(log_);
     ASSERT_TRUE(p.open(dir_.string()));

@@ -61,7 +61,8 @@ TEST(FactIntake, OneTrashPaysForOneDetailThatRidesTheConveyorOntoThePile) {
   ASSERT_GE(d.child_count(), 2u);
   EXPECT_EQ(d.child(0)->name, "Detail_Ava(Clone)");
   EXPECT_FALSE(p.find("Level/Room1/Factory/Piece2/Look")->active_self()) << "the carried look replaces the piece's own";
-  eng::Material& belt = *p.find("Level/Room1/Factory/Body/Frame/BeltHolder/Belt")->find<eng::MeshRenderer>()->material();
+  eng::Material& belt =
+      *p.find("Level/Room1/Factory/Body/Frame/BeltHolder/Belt")->find<eng::MeshRenderer>()->material();
   float belt_at = belt.texture_offset.y;
   p.seconds(0.5f);
   EXPECT_TRUE(f._Use->object().active_self()) << "the factory ring shows while the detail is on the conveyor";
@@ -192,7 +193,8 @@ TEST(FactPile, SixSlotsALayerAndTheNextLayerHalfAUnitUp) {
   struct Case {
     int n;
     glm::vec3 slot;
-  } cases[] = {{0, {0, 0, 0}}, {2, {1, 0, 0}}, {3, {0, 0, 0.5f}}, {5, {1, 0, 0.5f}}, {6, {0, 0.5f, 0}}, {13, {0.5f, 1, 0}}};
+  } cases[] = {{0, {0, 0, 0}},    {2, {1, 0, 0}},    {3, {0, 0, 0.5f}},
+               {5, {1, 0, 0.5f}}, {6, {0, 0.5f, 0}}, {13, {0.5f, 1, 0}}};
   for (const Case& c : cases) expect_near(p.fact().fn_Position(c.n), c.slot, 1e-6f, "slot " + std::to_string(c.n));
 }
 

@@ -9,20 +9,21 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Outline.h"
+#include "production/ItemsScene.h"
 #include "production/Stack_Barr.h"
 #include "production/Stack_Detail.h"
 #include "production/Stack_Furnit.h"
 #include "production/Stack_Jewl.h"
 #include "production/Stack_Stvor.h"
 #include "production/Stack_Trash.h"
-#include "production/ItemsScene.h"
 
 using namespace game;
 
 namespace {
 
 bool colliders_on(const Stack& s) {
-  return std::all_of(s._col_L.begin(), s._col_L.end(), [](const eng::Ref<eng::Collider>& c) { return c && c->enabled(); });
+  return std::all_of(s._col_L.begin(), s._col_L.end(),
+                     [](const eng::Ref<eng::Collider>& c) { return c && c->enabled(); });
 }
 
 eng::RoutineRef fly(Stack& s, Unit& u) {
@@ -60,7 +61,8 @@ TEST(ItemsSetUp, EachKindStartsAsItsDesignSays) {
   }
   EXPECT_FLOAT_EQ(s.item("Jewl")._Rig->drag(), 1);
   EXPECT_EQ(s.item("Trash0")._col_L.size(), 2u) << "its box and the trigger sphere";
-  for (const char* p : {"Items/Stvor", "Items/Stvor/Leaf", "Items/Stvor/Leaf/Tip"}) EXPECT_EQ(s.find(p)->layer(), 2) << p;
+  for (const char* p : {"Items/Stvor", "Items/Stvor/Leaf", "Items/Stvor/Leaf/Tip"})
+    EXPECT_EQ(s.find(p)->layer(), 2) << p;
 
   s.item("Trash0").fn_On_Collider_S(false);
   EXPECT_TRUE(std::none_of(s.item("Trash0")._col_L.begin(), s.item("Trash0")._col_L.end(),

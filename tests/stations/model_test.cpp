@@ -2,6 +2,8 @@
 // rooms whose models take their pieces at the first frame; room 2's model has no stage label and
 // room 3's has no factory. The factory is paid directly, the hero's detail magnet takes the
 // finished details from the pile, and he is placed at the model as a player walking there would.
+#include "stations/Model.h"
+
 #include <gtest/gtest.h>
 
 #include "characters/HERO.h"
@@ -16,7 +18,6 @@
 #include "production/Fact.h"
 #include "production/Stack_Detail.h"
 #include "production/Stack_Trash.h"
-#include "stations/Model.h"
 #include "support/Harness.h"
 
 using namespace eng;

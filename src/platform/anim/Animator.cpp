@@ -99,7 +99,8 @@ void Animator::bind() {
   if (!ctrl_) return;
   std::string missing;
   for (int i = 0; i < kBoneCount; ++i)
-    if (!bones_[i] && ((ctrl_->rot_mask | ctrl_->pos_mask) & (1u << i))) missing += std::string(missing.empty() ? "" : ", ") + bone_name(static_cast<Bone>(i));
+    if (!bones_[i] && ((ctrl_->rot_mask | ctrl_->pos_mask) & (1u << i)))
+      missing += std::string(missing.empty() ? "" : ", ") + bone_name(static_cast<Bone>(i));
   if (!missing.empty()) warn("no bone " + missing + " under " + root->path());
 }
 
@@ -125,7 +126,8 @@ void Animator::play(std::string_view state, int layer, float normalized_time) {
   if (!layer_ok(layer, "play")) return;
   int s = ctrl_->layers[layer].find(state);
   if (s < 0) {
-    warn("play: no state \"" + std::string(state) + "\" in layer " + std::to_string(layer) + " of controller " + ctrl_->name);
+    warn("play: no state \"" + std::string(state) + "\" in layer " + std::to_string(layer) + " of controller " +
+         ctrl_->name);
     return;
   }
   Run& r = layers_[layer];
@@ -235,11 +237,21 @@ void Animator::run_transitions(int layer) {
       float v = params_[c.param];
       using Op = Controller::Condition::Op;
       switch (c.op) {
-        case Op::Greater: ok = ok && v > c.value; break;
-        case Op::Less: ok = ok && v < c.value; break;
-        case Op::Equal: ok = ok && v == c.value; break;
-        case Op::NotEqual: ok = ok && v != c.value; break;
-        case Op::Trigger: ok = ok && v != 0; break;
+        case Op::Greater:
+          ok = ok && v > c.value;
+          break;
+        case Op::Less:
+          ok = ok && v < c.value;
+          break;
+        case Op::Equal:
+          ok = ok && v == c.value;
+          break;
+        case Op::NotEqual:
+          ok = ok && v != c.value;
+          break;
+        case Op::Trigger:
+          ok = ok && v != 0;
+          break;
       }
     }
     if (!ok) continue;

@@ -8,14 +8,15 @@ namespace eng {
 namespace {
 
 constexpr const char* kNames[kBoneCount] = {
-    "Hips",         "Spine",         "Chest",         "Neck",          "Head",         "LeftShoulder", "LeftUpperArm",
-    "LeftLowerArm", "LeftHand",      "RightShoulder", "RightUpperArm", "RightLowerArm", "RightHand",   "LeftUpperLeg",
-    "LeftLowerLeg", "LeftFoot",      "RightUpperLeg", "RightLowerLeg", "RightFoot"};
+    "Hips",         "Spine",    "Chest",         "Neck",          "Head",          "LeftShoulder", "LeftUpperArm",
+    "LeftLowerArm", "LeftHand", "RightShoulder", "RightUpperArm", "RightLowerArm", "RightHand",    "LeftUpperLeg",
+    "LeftLowerLeg", "LeftFoot", "RightUpperLeg", "RightLowerLeg", "RightFoot"};
 
 std::string folded(std::string_view s) {
   std::string out;
   for (char c : s)
-    if (c != '_' && c != '-' && c != ' ' && c != ':') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c != '_' && c != '-' && c != ' ' && c != ':')
+      out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }
 

@@ -27,7 +27,7 @@ class Module {
   virtual void draw() {}             // the picture, when there is one
   // Of this frame's draw, the time spent waiting for the display or the frame rate.
   virtual double waited_ms() const { return 0; }
-  virtual void scene_loaded() {}     // after a scene was built and woken
+  virtual void scene_loaded() {}  // after a scene was built and woken
   virtual void add_dump_extras(std::vector<DumpExtra>&) {}
 };
 

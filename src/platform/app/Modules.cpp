@@ -1,6 +1,5 @@
-#include "platform/app/Module.h"
-
 #include "platform/anim/Animation.h"
+#include "platform/app/Module.h"
 #include "platform/app/Options.h"
 #include "platform/app/Window.h"
 #include "platform/audio/Audio.h"

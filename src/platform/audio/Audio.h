@@ -22,10 +22,10 @@ namespace eng {
 
 class Audio : public Module {
  public:
-  static constexpr std::size_t kMaxVoices = 32;     // the oldest voice stops when a play needs room
-  static constexpr std::size_t kRecentPlays = 64;   // clip names kept by recent()
-  static constexpr int kDeviceFrames = 1024;        // frames per callback, about 21 ms
-  static constexpr int kDummyFrames = 128;          // the same on the dummy device
+  static constexpr std::size_t kMaxVoices = 32;    // the oldest voice stops when a play needs room
+  static constexpr std::size_t kRecentPlays = 64;  // clip names kept by recent()
+  static constexpr int kDeviceFrames = 1024;       // frames per callback, about 21 ms
+  static constexpr int kDummyFrames = 128;         // the same on the dummy device
 
   // `driver`: "" lets SDL choose (the SDL_AUDIODRIVER variable wins), "none" opens no device,
   // any other name asks SDL for that driver ("dummy", "disk", "pulseaudio"…).

@@ -13,8 +13,8 @@ struct Input {
   glm::vec2 screen{720, 1480};  // screen size in pixels
   glm::vec2 pointer{0, 0};
   bool held = false;
-  bool pressed = false;   // went down this frame
-  bool released = false;  // went up this frame
+  bool pressed = false;        // went down this frame
+  bool released = false;       // went up this frame
   bool pointer_on_ui = false;  // the current press began on an interface element (true until its release)
   std::set<std::string> keys;  // pressed this frame, named as SDL names them ("P", "N", "3")
 

@@ -10,7 +10,8 @@ namespace eng {
 
 namespace {
 void at_least(float v, float min, const char* what) {
-  if (!(v >= min)) throw FieldError(std::string(what) + " must be at least " + std::to_string(min) + ", got " + std::to_string(v));
+  if (!(v >= min))
+    throw FieldError(std::string(what) + " must be at least " + std::to_string(min) + ", got " + std::to_string(v));
 }
 void above(float v, const char* what) {
   if (!(v > 0)) throw FieldError(std::string(what) + " must be above 0, got " + std::to_string(v));
@@ -38,7 +39,8 @@ void NavAgent::set_stopping_distance(float v) {
 void NavAgent::set_radius(float v) {
   above(v, "radius");
   if (v > Navigation::kMaxAgentRadius)
-    throw FieldError("radius must be at most " + std::to_string(Navigation::kMaxAgentRadius) + ", got " + std::to_string(v));
+    throw FieldError("radius must be at most " + std::to_string(Navigation::kMaxAgentRadius) + ", got " +
+                     std::to_string(v));
   radius_ = v;
   params_dirty_ = true;
 }

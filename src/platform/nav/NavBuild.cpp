@@ -1,8 +1,8 @@
 #include "platform/nav/NavBuild.h"
 
-#include <Recast.h>
 #include <DetourAlloc.h>
 #include <DetourNavMeshBuilder.h>
+#include <Recast.h>
 
 #include <cmath>
 #include <cstring>
@@ -63,7 +63,8 @@ bool build_navmesh(const NavInput& in, const NavSettings& s, std::vector<unsigne
 
   Owner<rcHeightfield, rcFreeHeightField> hf{rcAllocHeightfield()};
   if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
-    error = "cannot make the height field (" + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) + " cells)";
+    error =
+        "cannot make the height field (" + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) + " cells)";
     return false;
   }
   std::vector<unsigned char> areas(static_cast<std::size_t>(nt), 0);
@@ -84,8 +85,7 @@ bool build_navmesh(const NavInput& in, const NavSettings& s, std::vector<unsigne
   // Zones reach down by the climb so ground that the box stands on is caught.
   const float reach = s.max_climb + s.cell_height;
   for (const NavZone& z : in.zones)
-    if (z.team < 0)
-      rcMarkConvexPolyArea(&ctx, z.verts.data(), z.count(), z.ymin - reach, z.ymax, RC_NULL_AREA, *chf);
+    if (z.team < 0) rcMarkConvexPolyArea(&ctx, z.verts.data(), z.count(), z.ymin - reach, z.ymax, RC_NULL_AREA, *chf);
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
     error = "eroding by the agent radius failed";
     return false;
@@ -129,7 +129,8 @@ bool build_navmesh(const NavInput& in, const NavSettings& s, std::vector<unsigne
   for (int i = 0; i < pmesh->npolys; ++i) {
     unsigned char& a = pmesh->areas[i];
     if (a == RC_WALKABLE_AREA) a = kAreaGround;
-    pmesh->flags[i] = a >= kAreaTeam0 ? static_cast<unsigned short>(kFlagWalk | (kFlagTeam0 << (a - kAreaTeam0))) : kFlagWalk;
+    pmesh->flags[i] =
+        a >= kAreaTeam0 ? static_cast<unsigned short>(kFlagWalk | (kFlagTeam0 << (a - kAreaTeam0))) : kFlagWalk;
   }
 
   // Recast puts a flat floor one voxel above where it is (the top of the voxel it falls in);

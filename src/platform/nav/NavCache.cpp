@@ -46,7 +46,8 @@ NavCache::Data NavCache::find(std::uint64_t key, Hit& hit, std::string& note) {
   Header h{};
   in.read(reinterpret_cast<char*>(&h), sizeof h);
   auto data = std::make_shared<std::vector<unsigned char>>();
-  bool ok = in && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.key == key && h.size > 0 && h.size < (1ull << 31);
+  bool ok =
+      in && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.key == key && h.size > 0 && h.size < (1ull << 31);
   if (ok) {
     data->resize(h.size);
     in.read(reinterpret_cast<char*>(data->data()), static_cast<std::streamsize>(h.size));

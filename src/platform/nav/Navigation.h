@@ -14,11 +14,10 @@
 
 #include <array>
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/app/Module.h"
 #include "platform/nav/NavCache.h"
@@ -38,8 +37,8 @@ class Navigation : public Module {
   static constexpr float kMaxAgentRadius = 2.0f;
   static constexpr int kQueryNodes = 2048;
   static constexpr int kMaxPathPolys = 256;
-  static constexpr float kArriveDistance = 0.05f;   // closer than this counts as there
-  static constexpr float kTurnMinSpeed = 0.1f;      // slower agents keep their heading
+  static constexpr float kArriveDistance = 0.05f;  // closer than this counts as there
+  static constexpr float kTurnMinSpeed = 0.1f;     // slower agents keep their heading
   // A transform moved from code (or by physics) up to kNudgeDistance slides the agent along the
   // mesh, keeping its path and speed; further is a warp.
   static constexpr float kMovedDistance = 0.001f;

@@ -1,7 +1,7 @@
+#include <stb_image_write.h>
+
 #include <cstdio>
 #include <cstring>
-
-#include <stb_image_write.h>
 
 #include "platform/core/World.h"
 #include "platform/render/Device.h"

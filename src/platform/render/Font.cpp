@@ -1,11 +1,11 @@
 #include "platform/render/Font.h"
 
+#include <stb_truetype.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-
-#include <stb_truetype.h>
 
 #include "platform/render/Texture.h"
 
@@ -93,7 +93,8 @@ unsigned next_char(const std::string& s, std::size_t& i) {
 
 }  // namespace
 
-glm::vec2 Font::layout(const std::string& text, float size, float wrap_width, float align_x, std::vector<Quad>& out) const {
+glm::vec2 Font::layout(const std::string& text, float size, float wrap_width, float align_x,
+                       std::vector<Quad>& out) const {
   if (!baked_) return {0, 0};
   float k = size / kBakePixels;
   auto glyph = [&](unsigned cp) -> const stbtt_packedchar& {
@@ -119,7 +120,7 @@ glm::vec2 Font::layout(const std::string& text, float size, float wrap_width, fl
     if (wrap_width > 0 && widths.back() > wrap_width && cp != ' ') {
       auto& line = lines.back();
       auto space = std::find(line.rbegin(), line.rend(), ' ');
-      if (space == line.rend()) continue;  // one long word: let it pass the edge
+      if (space == line.rend()) continue;                               // one long word: let it pass the edge
       std::size_t cut = static_cast<std::size_t>(line.rend() - space);  // just past the space
       std::vector<unsigned> rest(line.begin() + static_cast<std::ptrdiff_t>(cut), line.end());
       line.resize(cut - 1);

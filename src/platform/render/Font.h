@@ -4,11 +4,10 @@
 // UTF-8; characters outside Latin-1 and the few marks of kExtraChars are drawn as '?'.
 //
 // Errors: load() returns false with the file and the reason in `error`.
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace eng {
 

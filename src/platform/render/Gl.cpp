@@ -7,8 +7,9 @@ namespace eng {
 namespace {
 
 GLuint compile(GLenum kind, const std::string& body, bool es, std::string& error) {
-  std::string src = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2DShadow;\n"
-                       : "#version 330 core\n";
+  std::string src =
+      es ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2DShadow;\n"
+         : "#version 330 core\n";
   src += body;
   GLuint s = glCreateShader(kind);
   const char* text = src.c_str();

@@ -4,16 +4,18 @@
 #define TINYGLTF_NO_STB_IMAGE_WRITE
 #define TINYGLTF_NO_INCLUDE_JSON
 #define TINYGLTF_NO_EXTERNAL_IMAGE
+// tiny_gltf reads its json through ours, which must come first.
+// clang-format off
 #include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
+// clang-format on
 
 #include <cctype>
 #include <filesystem>
-#include <unordered_set>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <unordered_set>
 
 #include "platform/render/Mesh.h"
 #include "platform/scene/Assets.h"
@@ -102,15 +104,20 @@ bool read_floats(const tinygltf::Model& g, int accessor, std::size_t i, float* o
   const unsigned char* p = buf.data.data() + at;
   for (int k = 0; k < want; ++k) {
     switch (a.componentType) {
-      case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&out[k], p + k * 4, 4); break;
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: out[k] = p[k] / 255.0f; break;
+      case TINYGLTF_COMPONENT_TYPE_FLOAT:
+        std::memcpy(&out[k], p + k * 4, 4);
+        break;
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        out[k] = p[k] / 255.0f;
+        break;
       case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
         std::uint16_t v;
         std::memcpy(&v, p + k * 2, 2);
         out[k] = v / 65535.0f;
         break;
       }
-      default: return false;
+      default:
+        return false;
     }
   }
   return true;

@@ -6,9 +6,8 @@
 //
 // In scene files the light type is the field "kind" ("directional" or "point"); an unknown
 // name is a FieldError naming it.
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "platform/core/Object.h"
 
@@ -21,8 +20,8 @@ class Light : public Behaviour {
   LightType type = LightType::Directional;
   glm::vec4 color{1, 0.96f, 0.9f, 1};
   float intensity = 1;
-  float range = 10;       // point lights
-  bool shadows = true;    // directional lights
+  float range = 10;     // point lights
+  bool shadows = true;  // directional lights
   float shadow_strength = 0.55f;
   float cookie_size = 10;
 

@@ -7,10 +7,9 @@
 //
 // Errors: create() returns nullptr for a shader name it does not know; in a scene file an
 // unknown shader or a wrong field kind is a FieldError naming the value.
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "platform/scene/Registry.h"
 

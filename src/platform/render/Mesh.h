@@ -6,11 +6,10 @@
 // Errors: make_primitive returns nullptr for an unknown name; load_gltf returns nullptr and
 // names the file and the reason in `error`.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace eng {
 

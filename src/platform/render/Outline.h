@@ -7,9 +7,8 @@
 // every outline off.
 //
 // Errors: none; an index outside the palette uses the palette's last colour.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/core/Object.h"
 

@@ -6,9 +6,8 @@
 // draws them all in one batch.
 //
 // Errors: none; counts are clamped to kMaxParticles.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/core/Object.h"
 
@@ -23,12 +22,12 @@ class ParticleSystem : public Behaviour {
   bool play_on_awake = true;
   bool looping = true;
   float duration = 5;  // seconds of emission when not looping
-  float rate = 10;  // per second while playing
+  float rate = 10;     // per second while playing
   float lifetime = 1;
   float speed = 2;
   float spread = 25;  // cone half-angle, degrees
   float size = 0.2f;
-  float gravity = 0;  // times 9.81 m/s² downward
+  float gravity = 0;       // times 9.81 m/s² downward
   glm::vec3 box{0, 0, 0};  // emission volume, full extents in the object's space
   glm::vec4 color{1, 1, 1, 1};
   glm::vec4 end_color{1, 1, 1, 0};

@@ -7,7 +7,7 @@ namespace eng::shaders {
 
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
-extern const char* const kFlatVertex;    // shadow depth and outline mask: instance colour.r out
+extern const char* const kFlatVertex;  // shadow depth and outline mask: instance colour.r out
 extern const char* const kFlatFragment;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;

@@ -1,5 +1,4 @@
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/Frame.h"

@@ -1,14 +1,16 @@
 #include "platform/render/Texture.h"
 
+#include <stb_image.h>
+
 #include <algorithm>
 #include <cstring>
-
-#include <stb_image.h>
 
 namespace eng {
 
 Texture::Texture(int width, int height, std::string name)
-    : name(std::move(name)), width_(std::max(width, 1)), height_(std::max(height, 1)),
+    : name(std::move(name)),
+      width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 255) {
   touch(0, 0, width_, height_);
 }

@@ -5,11 +5,10 @@
 // Errors: load() returns nullptr and fills `error` with the path and the reason; pixel access
 // outside the image is ignored by set_pixel and reads as transparent black from get_pixel.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace eng {
 
@@ -30,7 +29,8 @@ class Texture {
   // Inline: brushes call it for every pixel they paint.
   void set_pixel(int x, int y, Rgba8 c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
+    std::uint8_t* p =
+        &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
     p[0] = c.r;
     p[1] = c.g;
     p[2] = c.b;
@@ -55,7 +55,9 @@ class Texture {
   bool repeat = true;
 
   // Dirty rectangle since the last upload: empty when w == 0.
-  struct Rect { int x = 0, y = 0, w = 0, h = 0; };
+  struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
   Rect dirty() const {
     if (hi_.x <= lo_.x || hi_.y <= lo_.y) return {};
     return {lo_.x, lo_.y, hi_.x - lo_.x, hi_.y - lo_.y};

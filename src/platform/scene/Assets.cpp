@@ -1,10 +1,9 @@
-#include <nlohmann/json.hpp>
-
 #include "platform/scene/Assets.h"
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "platform/anim/Animation.h"
 #include "platform/audio/Clip.h"

@@ -4,14 +4,13 @@
 // the files that register kinds and the loader need this header and the whole json one.
 #include <cmath>
 #include <cstdint>
-#include <limits>
-#include <utility>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/anim/Curve.h"

@@ -103,7 +103,9 @@ void Scheduler::suspend(RoutineState* s, Wait kind, double amount) {
   s->queued = true;
   s->since = time_.frame;
   switch (kind) {
-    case Wait::NextFrame: frame_.push_back(s); break;
+    case Wait::NextFrame:
+      frame_.push_back(s);
+      break;
     case Wait::EndOfFrame:
       s->since = pass_;
       end_.push_back(s);
@@ -116,7 +118,9 @@ void Scheduler::suspend(RoutineState* s, Wait kind, double amount) {
       s->until = time_.unscaled_time + amount;
       timed_.push_back(s);
       break;
-    default: s->queued = false; break;
+    default:
+      s->queued = false;
+      break;
   }
 }
 

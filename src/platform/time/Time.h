@@ -4,8 +4,8 @@
 namespace eng {
 
 struct Time {
-  static constexpr float kFixedStep = 0.02f;     // seconds of scaled time per physics step
-  static constexpr int kMaxStepsPerFrame = 8;    // a long hitch does not spiral
+  static constexpr float kFixedStep = 0.02f;   // seconds of scaled time per physics step
+  static constexpr int kMaxStepsPerFrame = 8;  // a long hitch does not spiral
 
   double time = 0;           // scaled seconds since start
   double unscaled_time = 0;  // real seconds since start

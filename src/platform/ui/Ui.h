@@ -8,9 +8,8 @@
 // frame it is released, so game code ignores that press and its drag. A press and release over
 // the same interactable Button clicks it, on the release frame. Nothing here throws: a tap path
 // that names no element makes tap_point return false, which the App reports.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/app/Module.h"
 #include "platform/core/Ref.h"

@@ -30,7 +30,9 @@ int index_of(const std::array<std::string_view, N>& names, const std::string& na
 }  // namespace
 
 std::string Text::alignment_name() const { return std::string(kAlignNames[static_cast<int>(alignment)]); }
-void Text::set_alignment_name(std::string name) { alignment = static_cast<Align>(index_of(kAlignNames, name, "alignment")); }
+void Text::set_alignment_name(std::string name) {
+  alignment = static_cast<Align>(index_of(kAlignNames, name, "alignment"));
+}
 
 glm::vec2 Text::alignment_point() const {
   int i = static_cast<int>(alignment);
@@ -42,7 +44,9 @@ void Image::set_fill(float f) {
   fill_amount = f;
 }
 std::string Image::fill_method_name() const { return std::string(kFillNames[static_cast<int>(fill_method)]); }
-void Image::set_fill_method_name(std::string name) { fill_method = static_cast<FillMethod>(index_of(kFillNames, name, "fill method")); }
+void Image::set_fill_method_name(std::string name) {
+  fill_method = static_cast<FillMethod>(index_of(kFillNames, name, "fill method"));
+}
 
 void Button::click() {
   if (!interactable || !active_and_enabled()) return;

@@ -5,11 +5,10 @@
 // upper_left … lower_right, fill_method one of none, horizontal, vertical, radial360; an
 // unknown name is refused with a FieldError naming the value.
 #include <functional>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/Object.h"
 
@@ -28,7 +27,17 @@ class Graphic : public Behaviour {
   glm::vec4 final_color() const { return color * tint; }
 };
 
-enum class Align { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class Align {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 class Text : public Graphic {
  public:
@@ -47,9 +56,9 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
 class Image : public Graphic {
  public:
-  std::string texture;  // file under assets/textures; empty draws a flat colour
+  std::string texture;                    // file under assets/textures; empty draws a flat colour
   std::shared_ptr<Texture> texture_data;  // loaded by the renderer, or set by game code
-  float fill_amount = 1;  // 0..1; the renderer clamps what game code writes
+  float fill_amount = 1;                  // 0..1; the renderer clamps what game code writes
   FillMethod fill_method = FillMethod::None;
   // Horizontal: 0 fills from the left, 1 from the right. Vertical: 0 from the bottom, 1 from
   // the top. Radial360: 0 bottom, 1 right, 2 top, 3 left, filling clockwise.
