@@ -250,11 +250,14 @@ TEST(PaintStream, LongFramesStillWaitAFrameBetweenBalls) {
 }
 
 TEST(PaintScene, AStationThatCouldNeverFinishSaysSoAndStaysIdle) {
-  std::string small = test::temp_dir("paint-tex");
+  // A copy of the assets with two small textures of the test's own, since names stay inside the
+  // assets folder.
+  std::string assets = test::temp_dir("paint-assets");
+  std::filesystem::copy(ARCADE_ASSETS, assets, std::filesystem::copy_options::recursive);
   auto write_png = [&](const std::string& name, int w, int h) {
     std::vector<unsigned char> px(static_cast<std::size_t>(w * h * 4), 200);
-    stbi_write_png((small + "/" + name).c_str(), w, h, 4, px.data(), w * 4);
-    return std::filesystem::relative(small + "/" + name, std::string(ARCADE_ASSETS) + "/textures").string();
+    stbi_write_png((assets + "/textures/" + name).c_str(), w, h, 4, px.data(), w * 4);
+    return name;
   };
   struct Case {
     std::string what;
@@ -287,7 +290,7 @@ TEST(PaintScene, AStationThatCouldNeverFinishSaysSoAndStaysIdle) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Room r(rooms::scene_text(kRoom, c.edit));
+    Room r(rooms::scene_text(kRoom, c.edit), false, {"--assets", assets});
     ASSERT_TRUE(r.ok) << r.log();
     r.frames(14);
     r.stand_by_the_podium();
@@ -304,5 +307,5 @@ TEST(PaintScene, AStationThatCouldNeverFinishSaysSoAndStaysIdle) {
       EXPECT_EQ(log.find("Draw: "), std::string::npos) << log;
     }
   }
-  std::filesystem::remove_all(small);
+  std::filesystem::remove_all(assets);
 }
