@@ -286,6 +286,17 @@ TEST(Saves, SIGTERMEndsAHeadlessRunThroughTheQuitPath) {
   fs::remove_all(dir);
 }
 
+TEST(Saves, EscapeQuitsThroughTheQuitPath) {
+  std::string dir = test::temp_dir("escape"), data = dir + "/data";
+  seed(data, kSeed);
+  test::write_file(dir + "/esc.input", "30 key V\n31 key M\n40 key Escape\n");
+  int status =
+      test::wait_for(test::start({"--headless", "--quiet", "--data", data, "--input", dir + "/esc.input"}), 60);
+  ASSERT_TRUE(test::exited_with(status, 0)) << "status " << status << "\n" << game_log(data);
+  EXPECT_EQ(stored(data)["_Many"], "float:300.0") << "the quit save ran";
+  fs::remove_all(dir);
+}
+
 // The store reset: what this run still holds of the old progress is never written back, so the
 // next launch starts like the first one.
 TEST(Saves, AResetStaysResetThroughTheQuitSave) {

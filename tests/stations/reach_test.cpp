@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "characters/HERO.h"
@@ -81,15 +84,26 @@ struct Level : test::Harness {
     float len = glm::length(d);
     glm::vec2 at = kPress;
     if (len > 0.06f) at += kDrag * glm::vec2(d.x, -d.z) / len;
-    w().input.move(at);
+    move(at);
   }
+  // Every change of the pointer, as the input-script line that makes it in the next frame: the
+  // first room's play is kept as a script that the real program replays.
+  void move(glm::vec2 at) {
+    w().input.move(at);
+    char line[64];
+    std::snprintf(line, sizeof line, "%ld move %.3f %.3f\n", w().time.frame + 1, at.x, at.y);
+    if (at != last_) recorded += line;
+    last_ = at;
+  }
+  std::string recorded;
+  glm::vec2 last_ = kPress;
   // Walks straight at `target` and stands there; false when it takes longer than `limit` frames.
   bool walk(glm::vec3 target, int limit = 600) {
     for (int i = 0; i < limit && flat(hero_pos(), target) > 0.06f; ++i) {
       steer(target);
       frames(1);
     }
-    w().input.move(kPress);
+    move(kPress);
     frames(1);
     return flat(hero_pos(), target) <= 0.12f;
   }
@@ -249,4 +263,26 @@ TEST(Reach, TheFirstRoomPlayedFromTheRingsAsDrawnIsFinished) {
     closed = GAME::_->_b_Next() || GAME::_->i_Room > 1;
   }
   EXPECT_TRUE(closed) << "placed " << p.find("LEVEL/Construction/Group 1")->child_count() << "\n" << p.log();
+  // ARCADE_RECORD=FILE keeps this play as the input script the next test replays; write it
+  // again when the first room changes.
+  if (const char* out = std::getenv("ARCADE_RECORD"); out && closed)
+    test::write_file(out,
+                     "# The first room played from its rings as drawn (Reach test, ARCADE_RECORD)\n"
+                     "5 tap Canvas/#0\n12 down 360 1000\n" +
+                         p.recorded);
+}
+
+// The same play from outside: the recorded script, replayed by the program, finishes room 1.
+TEST(Reach, TheFirstRoomReplayedAsAnInputScriptIsFinished) {
+  std::string dir = test::temp_dir("first-room");
+  std::string script = std::string(ARCADE_FIXTURES) + "/flow/first_room.input";
+  std::string text = test::read_file(script);
+  ASSERT_FALSE(text.empty()) << script;
+  long last = std::stol(text.substr(text.rfind('\n', text.size() - 2) + 1));
+  test::Exit r = test::run_game("--headless --quiet --data " + dir + "/data --frames " + std::to_string(last + 300) +
+                                " --input " + script + " --events " + dir + "/ev.jsonl");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(test::read_file(dir + "/ev.jsonl").find("\"L0c1:0\""), std::string::npos)
+      << test::read_file(dir + "/ev.jsonl");
+  std::filesystem::remove_all(dir);
 }

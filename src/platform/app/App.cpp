@@ -306,6 +306,15 @@ bool App::step() {
     last_step_ = now;
   }
   frame(dt);
+#ifndef __EMSCRIPTEN__
+  // Esc on a desktop and the back key on a phone leave the game the way closing the window does
+  // (in a browser the page's own keys are left to it).
+  if (world_->input.key("Escape") || world_->input.key("AC Back")) {
+    world_->log.line("app: " + std::string(world_->input.key("Escape") ? "Escape" : "the back key") +
+                     " pressed; quitting");
+    return false;
+  }
+#endif
   if (g_stop_signal) {
     world_->log.line(std::string("app: ") + (g_stop_signal == SIGINT ? "SIGINT" : "SIGTERM") + " received; quitting");
     return false;

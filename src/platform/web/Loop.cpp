@@ -5,6 +5,7 @@
 #include <emscripten/html5.h>
 #include <sys/stat.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/scene/SceneLoader.h"
