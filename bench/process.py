@@ -50,10 +50,10 @@ def main():
     peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
     env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1")
     with tempfile.TemporaryDirectory() as cap:
-        render, _, _ = stats_of(game, ["--frames", "240", "--capture", cap, "--capture-every", "1000000", "--size", "720x1480"],
+        render, _, _ = stats_of(game, ["--frames", "240", "--capture", cap, "--capture-every", "1000000", "--draw-all", "--size", "720x1480"],
                                 env)
     with tempfile.TemporaryDirectory() as cap:
-        level, level_wall, _ = stats_of(game, ["--autoplay", "--capture", cap, "--capture-every", "1000000", "--size", "720x1480"]
+        level, level_wall, _ = stats_of(game, ["--autoplay", "--capture", cap, "--capture-every", "1000000", "--draw-all", "--size", "720x1480"]
                                         + frames_arg("RENDER_FRAMES"), env)
     result = {
         "launch_wall_ms": {"median": statistics.median(launch), "p99": max(launch)},

@@ -36,6 +36,7 @@ std::string Options::usage(std::span<const Flag> game_flags) {
          "  --events FILE        also write the design events to FILE (JSON lines)\n"
          "  --capture DIR        save rendered frames as PNG\n"
          "  --capture-every K    save every K-th frame (default 1)\n"
+         "  --draw-all           headless: draw every frame, saved or not (to time the drawing)\n"
          "  --assets DIR         assets folder (default: the one built in)\n" +
          game +
          "  --check-scenes       check the scenes and templates (with --scene, that file), play\n"
@@ -64,6 +65,8 @@ std::optional<std::string> Options::parse(int argc, char** argv, std::span<const
       quiet = true;
     } else if (a == "--verbose") {
       verbose = true;
+    } else if (a == "--draw-all") {
+      draw_all = true;
     } else if (a == "--check-scenes") {
       check_scenes = true;
     } else if (a == "--frames") {

@@ -24,6 +24,7 @@ struct Options {
   std::string events;
   std::string capture;
   int capture_every = 1;
+  bool draw_all = false;  // headless: draw every frame off-screen, saved or not (for timing)
   std::string assets;
   bool quiet = false;
   bool verbose = false;  // the game's progress lines on stderr too, not only in game.log

@@ -37,7 +37,8 @@ Renderer::Renderer(World& world, const Options& opts, Window* window)
       window_(window),
       size_(opts.width, opts.height),
       capture_dir_(opts.capture),
-      capture_every_(std::max(opts.capture_every, 1)) {
+      capture_every_(std::max(opts.capture_every, 1)),
+      draw_all_(opts.draw_all) {
   world_.render = this;
   if (window_ && !window_->open()) window_ = nullptr;
   bool want = window_ || !capture_dir_.empty();
@@ -267,7 +268,7 @@ void Renderer::draw() {
   Camera* cam = look(f);
   if (!device_) return;
   // Off-screen, a frame nobody saves is not worth drawing; read_pixels draws on demand.
-  if (!window_ && !capture_due()) return;
+  if (!window_ && !capture_due() && !draw_all_) return;
   paint(cam, f);
   capture();
   present();

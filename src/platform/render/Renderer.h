@@ -174,6 +174,7 @@ class Renderer : public Module {
   glm::ivec2 size_;
   std::string capture_dir_;
   int capture_every_;
+  bool draw_all_;
   std::unique_ptr<Offscreen> offscreen_;
   std::unique_ptr<Device> device_;
   // rows_ and tiles_: the outline's texel per row of a tile and per tile
