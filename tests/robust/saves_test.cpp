@@ -269,32 +269,36 @@ TEST(Saves, AStoreThatCannotBeWrittenIsStillReadAndNeverReplaced) {
   }
 }
 
-TEST(Saves, SIGTERMEndsAHeadlessRunThroughTheQuitPath) {
-  std::string dir = test::temp_dir("sigterm"), data = dir + "/data";
-  seed(data, kSeed);
-  // The win saves 200$; the 100$ taken a frame later are left for the quit save to write.
-  test::write_file(dir + "/win.input", "30 key V\n31 key M\n");
-  pid_t pid =
-      test::start({"--headless", "--quiet", "--data", data, "--input", dir + "/win.input", "--dump", dir + "/d.json"});
-  ASSERT_TRUE(test::eventually(60, [&] { return game_log(data).find("L0_finish:") != std::string::npos; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  ::kill(pid, SIGTERM);
-  int status = test::wait_for(pid, 20);
-  ASSERT_TRUE(test::exited_with(status, 0)) << "status " << status << "\n" << game_log(data);
-  EXPECT_TRUE(nlohmann::json::accept(test::read_file(dir + "/d.json")));
-  EXPECT_EQ(stored(data)["_Many"], "float:300.0") << "the quit save ran";
-  fs::remove_all(dir);
-}
-
-TEST(Saves, EscapeQuitsThroughTheQuitPath) {
-  std::string dir = test::temp_dir("escape"), data = dir + "/data";
-  seed(data, kSeed);
-  test::write_file(dir + "/esc.input", "30 key V\n31 key M\n40 key Escape\n");
-  int status =
-      test::wait_for(test::start({"--headless", "--quiet", "--data", data, "--input", dir + "/esc.input"}), 60);
-  ASSERT_TRUE(test::exited_with(status, 0)) << "status " << status << "\n" << game_log(data);
-  EXPECT_EQ(stored(data)["_Many"], "float:300.0") << "the quit save ran";
-  fs::remove_all(dir);
+// Ways to end a run with no --frames: each goes through the quit path, so the quit save and the
+// dump are made. The win saves 200$; the 100$ taken a frame later are left for the quit save.
+TEST(Saves, SIGTERMSIGINTAndEscapeEndARunThroughTheQuitPath) {
+  struct Case {
+    const char* name;
+    const char* script;
+    int signal;  // sent once the win is in the log; 0 for none
+  } cases[] = {
+      {"SIGTERM", "30 key V\n31 key M\n", SIGTERM},
+      {"SIGINT", "30 key V\n31 key M\n", SIGINT},
+      {"Escape", "30 key V\n31 key M\n40 key Escape\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = test::temp_dir("quit"), data = dir + "/data";
+    seed(data, kSeed);
+    test::write_file(dir + "/run.input", c.script);
+    pid_t pid = test::start(
+        {"--headless", "--quiet", "--data", data, "--input", dir + "/run.input", "--dump", dir + "/d.json"});
+    if (c.signal) {
+      ASSERT_TRUE(test::eventually(60, [&] { return game_log(data).find("L0_finish:") != std::string::npos; }));
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      ::kill(pid, c.signal);
+    }
+    int status = test::wait_for(pid, 60);
+    ASSERT_TRUE(test::exited_with(status, 0)) << "status " << status << "\n" << game_log(data);
+    EXPECT_TRUE(nlohmann::json::accept(test::read_file(dir + "/d.json")));
+    EXPECT_EQ(stored(data)["_Many"], "float:300.0") << "the quit save ran";
+    fs::remove_all(dir);
+  }
 }
 
 // The store reset: what this run still holds of the old progress is never written back, so the
