@@ -14,7 +14,6 @@
 #include "platform/nav/NavProbe.h"
 #include "platform/nav/NavShapes.h"
 #include "platform/physics/Collider.h"
-#include "platform/render/Mesh.h"
 #include "platform/render/Renderers.h"
 #include "platform/scene/Check.h"
 
@@ -147,46 +146,20 @@ Rule on_mesh(std::shared_ptr<MeshCache> cache) {
   };
 }
 
-struct Bounds {
-  glm::vec3 lo{1e9f}, hi{-1e9f};
-  bool empty() const { return lo.x > hi.x; }
-  void add(glm::vec3 p) {
-    lo = glm::min(lo, p);
-    hi = glm::max(hi, p);
-  }
-};
-
-Bounds group_bounds(const GameObject& group) {
-  Bounds b;
-  each_below(group, [&](const GameObject& o) {
-    for (auto& comp : o.components()) {
-      auto* r = dynamic_cast<const eng::MeshRenderer*>(comp.get());
-      if (!r) continue;
-      auto data = eng::make_primitive(r->mesh());
-      glm::vec3 lo = data ? data->min : glm::vec3(-0.5f), hi = data ? data->max : glm::vec3(0.5f);
-      for (int i = 0; i < 8; ++i) {
-        glm::vec3 s((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
-        b.add(glm::vec3(o.transform.world_matrix() * glm::vec4(s, 1)));
-      }
-    }
-  });
-  return b;
-}
-
 // Finished buildings travel on with the construction area: each room's group needs its own spot.
 Rule groups_apart() {
   return [](CheckCtx& c) {
     const GameObject* area = c.object().child(0);
     if (!area) return;
-    std::vector<std::pair<const GameObject*, Bounds>> groups;
+    std::vector<std::pair<const GameObject*, eng::WorldBox>> groups;
     for (const GameObject* g : area->children()) {
-      Bounds b = group_bounds(*g);
+      eng::WorldBox b = eng::world_box(*g);
       if (!b.empty()) groups.emplace_back(g, b);
     }
     constexpr float kTouch = 0.02f;
     for (std::size_t i = 0; i < groups.size(); ++i)
       for (std::size_t j = i + 1; j < groups.size(); ++j) {
-        const Bounds &a = groups[i].second, &b = groups[j].second;
+        const eng::WorldBox &a = groups[i].second, &b = groups[j].second;
         bool overlap = a.lo.x + kTouch < b.hi.x && b.lo.x + kTouch < a.hi.x && a.lo.z + kTouch < b.hi.z &&
                        b.lo.z + kTouch < a.hi.z && a.lo.y + kTouch < b.hi.y && b.lo.y + kTouch < a.hi.y;
         if (overlap)

@@ -11,7 +11,6 @@
 #include "flow/PROTO.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Mesh.h"
 #include "platform/render/Renderers.h"
 #include "platform/ui/Widgets.h"
 #include "production/Fact.h"
@@ -39,32 +38,8 @@ void built_colliders(Stack_Detail& d) {
   if (auto* c = d.object().find<eng::Collider>()) c->set_enabled(false);
 }
 
-struct Bounds {
-  glm::vec3 lo{1e9f}, hi{-1e9f};
-};
-
-// What a piece looks like from outside: the box round its renderers, in world space.
-Bounds bounds_of(const GameObject& piece) {
-  Bounds b;
-  auto walk = [&](auto& self, const GameObject& o) -> void {
-    if (auto* r = o.find<eng::MeshRenderer>()) {
-      auto m = eng::make_primitive(r->mesh());
-      glm::vec3 lo = m ? m->min : glm::vec3(-0.5f), hi = m ? m->max : glm::vec3(0.5f);
-      for (int i = 0; i < 8; ++i) {
-        glm::vec3 c((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
-        glm::vec3 w = glm::vec3(o.transform.world_matrix() * glm::vec4(c, 1));
-        b.lo = glm::min(b.lo, w);
-        b.hi = glm::max(b.hi, w);
-      }
-    }
-    for (const GameObject* ch : o.children()) self(self, *ch);
-  };
-  walk(walk, piece);
-  return b;
-}
-
 // `low` is beneath `high`: seen from above they overlap, and `low` ends where `high` begins.
-bool beneath(const Bounds& low, const Bounds& high) {
+bool beneath(const eng::WorldBox& low, const eng::WorldBox& high) {
   constexpr float kOverlap = 0.05f, kSlack = 0.05f;
   bool over = low.lo.x + kOverlap < high.hi.x && high.lo.x + kOverlap < low.hi.x && low.lo.z + kOverlap < high.hi.z &&
               high.lo.z + kOverlap < low.hi.z;
@@ -109,8 +84,8 @@ void Model::start() {
   }
   // A building rises from the ground whatever order its details come back in: each piece
   // waits for the pieces it stands on.
-  std::vector<Bounds> bounds;
-  for (std::size_t i = group->child_count(); i-- > 0;) bounds.push_back(bounds_of(*group->child(i)));
+  std::vector<eng::WorldBox> bounds;
+  for (std::size_t i = group->child_count(); i-- > 0;) bounds.push_back(eng::world_box(*group->child(i)));
   beneath_.assign(bounds.size(), {});
   for (std::size_t a = 0; a < bounds.size(); ++a)
     for (std::size_t b = 0; b < bounds.size(); ++b)

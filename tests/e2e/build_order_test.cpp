@@ -8,7 +8,6 @@
 
 #include "autoplay/Player.h"
 #include "flow/LEVEL.h"
-#include "platform/render/Mesh.h"
 #include "platform/render/Renderers.h"
 #include "stations/Model.h"
 #include "support/Harness.h"
@@ -17,31 +16,8 @@ using namespace eng;
 
 namespace {
 
-struct Bounds {
-  glm::vec3 lo{1e9f}, hi{-1e9f};
-};
-
-Bounds bounds_of(const GameObject& piece) {
-  Bounds b;
-  auto walk = [&](auto& self, const GameObject& o) -> void {
-    if (auto* r = o.find<MeshRenderer>()) {
-      auto m = make_primitive(r->mesh());
-      glm::vec3 lo = m ? m->min : glm::vec3(-0.5f), hi = m ? m->max : glm::vec3(0.5f);
-      for (int i = 0; i < 8; ++i) {
-        glm::vec3 c((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
-        glm::vec3 w = glm::vec3(o.transform.world_matrix() * glm::vec4(c, 1));
-        b.lo = glm::min(b.lo, w);
-        b.hi = glm::max(b.hi, w);
-      }
-    }
-    for (const GameObject* ch : o.children()) self(self, *ch);
-  };
-  walk(walk, piece);
-  return b;
-}
-
 // B lies beneath A: their footprints overlap and B ends below where A begins.
-bool beneath(const Bounds& b, const Bounds& a) {
+bool beneath(const WorldBox& b, const WorldBox& a) {
   constexpr float kOverlap = 0.05f, kSlack = 0.05f;
   bool over = b.lo.x + kOverlap < a.hi.x && a.lo.x + kOverlap < b.hi.x && b.lo.z + kOverlap < a.hi.z &&
               a.lo.z + kOverlap < b.hi.z;
@@ -81,8 +57,8 @@ TEST(BuildOrder, EveryPieceLandsOnWhatIsAlreadyBuilt) {
     std::vector<GameObject*> order = play_first_room(h, group);
     ASSERT_TRUE(group);
     ASSERT_EQ(order.size(), group->child_count()) << "the building was not finished";
-    std::map<GameObject*, Bounds> at;
-    for (GameObject* p : order) at[p] = bounds_of(*p);
+    std::map<GameObject*, WorldBox> at;
+    for (GameObject* p : order) at[p] = world_box(*p);
     for (std::size_t i = 0; i < order.size(); ++i)
       for (std::size_t j = i + 1; j < order.size(); ++j)
         EXPECT_FALSE(beneath(at[order[j]], at[order[i]])) << order[i]->name << " landed (" << i << ") before "

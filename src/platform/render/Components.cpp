@@ -89,4 +89,27 @@ void Light::set_type_name(std::string name) {
     throw FieldError("unknown light type \"" + name + "\" (known: directional, point)");
 }
 
+WorldBox world_box(const GameObject& root) {
+  WorldBox b;
+  std::vector<const GameObject*> todo{&root};
+  while (!todo.empty()) {
+    const GameObject* o = todo.back();
+    todo.pop_back();
+    for (auto& comp : o->components()) {
+      auto* r = dynamic_cast<const MeshRenderer*>(comp.get());
+      if (!r) continue;
+      auto m = make_primitive(r->mesh());
+      glm::vec3 lo = m ? m->min : glm::vec3(-0.5f), hi = m ? m->max : glm::vec3(0.5f);
+      for (int i = 0; i < 8; ++i) {
+        glm::vec3 c((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+        glm::vec3 w = glm::vec3(o->transform.world_matrix() * glm::vec4(c, 1));
+        b.lo = glm::min(b.lo, w);
+        b.hi = glm::max(b.hi, w);
+      }
+    }
+    todo.insert(todo.end(), o->children().begin(), o->children().end());
+  }
+  return b;
+}
+
 }  // namespace eng

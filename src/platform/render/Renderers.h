@@ -108,4 +108,13 @@ class TextMesh : public Behaviour {
   glm::vec2 anchor_{0.5f, 0.5f};
 };
 
+// The world-space box round the meshes drawn by `root` and everything below it: each mesh's
+// own box (a unit cube for a mesh that is not a primitive) through its object's matrix. Empty
+// (lo above hi) when nothing below draws.
+struct WorldBox {
+  glm::vec3 lo{1e9f}, hi{-1e9f};
+  bool empty() const { return lo.x > hi.x; }
+};
+WorldBox world_box(const GameObject& root);
+
 }  // namespace eng
