@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kColumns = "key TEXT PRIMARY KEY, kind TEXT NOT NULL, value";
+// The one read, on a writable store and on a file opened only for reading alike.
+constexpr const char* kGet = "SELECT kind, value FROM prefs WHERE key = ?1";
 
 // Keys come from outside the game; one with a newline or control bytes must not break the log.
 std::string shown(std::string_view s) {
@@ -428,9 +430,7 @@ bool Prefs::open_read_only(const std::string& why) {
   }
   db_ = db;
   sqlite3_busy_timeout(db_, kFrameWaitMs);
-  if (has_table(db_))
-    sqlite3_prepare_v3(db_, "SELECT kind, value FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &get_,
-                       nullptr);
+  if (has_table(db_)) sqlite3_prepare_v3(db_, kGet, -1, SQLITE_PREPARE_PERSISTENT, &get_, nullptr);
   read_only_ = true;
   failing_ = true;
   failure_ = why;
@@ -497,7 +497,7 @@ std::string Prefs::use(sqlite3* db, const std::string& where) {
     sqlite3_stmt** st;
     const char* sql;
   } const statements[] = {
-      {&get_, "SELECT kind, value FROM prefs WHERE key = ?1"},
+      {&get_, kGet},
       {&put_,
        "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
        "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
