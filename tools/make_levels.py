@@ -300,14 +300,16 @@ def level(theme):
     modules = [m for m in dict.fromkeys(room_kind(k) for k in kinds) if m]
     groups = [obj(f"Group {i}") for i in range(len(rooms) + 1)]
     groups[1]["children"] = theme["build"](theme)
-    for i, k in enumerate(kinds):
+    # A cut-down theme (a test fixture's) may list fewer hints than rooms: only those rooms exist.
+    for i, k in enumerate(kinds[:len(rooms)]):
         if k == "crane":
             groups[i + 1]["children"] = crane.building(theme)
         if k == "paint":
             groups[0]["children"] = paint.construction(theme)
     # Finished buildings travel on with the construction area, so each group has its own spot.
     for i, spot in theme.get("group_spots", {}).items():
-        groups[i]["position"] = list(spot)
+        if i < len(groups):
+            groups[i]["position"] = list(spot)
     construction = obj("Construction", [], groups, position=[0, 0, 5])
     length = STEP * len(rooms)
     hero = obj("Hero", [{"type": "Unit", "_magnit_radius": 2.5, "_stack_max": 5, "_max_hp": 100, "_all_hp": 100,
