@@ -6,7 +6,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from make_textures import png, smooth  # noqa: E402
+from pngfile import smooth, write_pixels as png  # noqa: E402
 
 SKY_TOP, SKY_BOTTOM = (86, 170, 235), (180, 222, 250)
 CRATE, CRATE_EDGE, HOOK = (214, 140, 60), (150, 90, 35), (250, 200, 40)

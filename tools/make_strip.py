@@ -8,13 +8,12 @@ bot, side by side, each a third of its size.
 For each room it takes the capture nearest the middle of the room's play (between the design
 events that open and close it).
 """
-import struct
 import sys
-import zlib
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from clear_share import read_png, room_marks  # noqa: E402
+from pngfile import write as write_png  # noqa: E402
 
 SHRINK = 3
 
@@ -26,17 +25,6 @@ def shrunk(path):
         line = rows[y]
         out.append(bytes(b for x in range(SHRINK // 2, w, SHRINK) for b in line[x * bpp:x * bpp + 3]))
     return out
-
-
-def write_png(path, rows):
-    h, w = len(rows), len(rows[0]) // 3
-    raw = b"".join(b"\x00" + r for r in rows)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    Path(path).write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
-                           chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def main():

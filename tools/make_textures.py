@@ -5,31 +5,13 @@ Run from the repository root: python3 tools/make_textures.py. The files are chec
 build does not need Python.
 """
 import math
-import struct
-import zlib
+import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from pngfile import smooth, write_pixels as png  # noqa: E402
+
 OUT = Path(__file__).resolve().parent.parent / "assets" / "textures"
-
-
-def png(path, w, h, pixel):
-    rows = bytearray()
-    for y in range(h):
-        rows.append(0)
-        for x in range(w):
-            r, g, b, a = pixel(x, y)
-            rows += bytes((r, g, b, a))
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
-    path.write_bytes(data)
-
-
-def smooth(edge0, edge1, v):
-    t = max(0.0, min(1.0, (v - edge0) / (edge1 - edge0)))
-    return t * t * (3 - 2 * t)
 
 
 def disc(size, inner=0.0, soft=1.5):

@@ -13,11 +13,11 @@ import json
 import math
 import struct
 import sys
-import zlib
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 from levelkit import obj, part, use_ring  # noqa: E402
+from pngfile import smooth, write_pixels as png  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent.parent
 MESH = "paint_car.gltf"
@@ -187,26 +187,6 @@ def collider():
 
 
 # --- assets
-
-def png(path, w, h, pixel):
-    rows = bytearray()
-    for y in range(h):
-        rows.append(0)
-        for x in range(w):
-            rows += bytes(pixel(x, y))
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
-    path.write_bytes(data)
-
-
-def smooth(e0, e1, v):
-    t = max(0.0, min(1.0, (v - e0) / (e1 - e0)))
-    return t * t * (3 - 2 * t)
-
 
 def write_brush():
     """A soft round spray: each strike adds at most 0.6 of opacity, fading to nothing at 31 px."""
