@@ -149,9 +149,17 @@ struct Site : test::Harness {
     test::write_file(path, "2 tap Canvas/#0\n");
     return path;
   }
+  // The bot's hands on the crane, a few frames after the level starts.
   void arm() {
+    frames(6);
     bot->kran = kran();
     bot->cam = camera();
+  }
+
+  // Armed, and in the cabin with the light on.
+  bool seat() {
+    arm();
+    return until([&] { return seated(); }, 60 * 10);
   }
 
   Kran* kran() { return find("LEVEL/Room 1/Kran")->find<Kran>(); }
@@ -181,7 +189,6 @@ struct Site : test::Harness {
 TEST(CraneRun, EveryPieceIsLiftedInOrderAndTheRoomCloses) {
   Site s;
   ASSERT_TRUE(s.ok) << s.log();
-  s.frames(6);
   s.arm();
   Kran& k = *s.kran();
   ASSERT_EQ(k._detail_count, 3);
@@ -269,7 +276,6 @@ TEST(CraneSkip, MidLiftPutsEveryPieceInPlaceAndLeavesTheCabin) {
     SCOPED_TRACE(key);
     Site s;
     ASSERT_TRUE(s.ok) << s.log();
-    s.frames(6);
     s.arm();
     Kran& k = *s.kran();
     glm::vec3 camera_local = s.camera()->object().transform.local_position();
@@ -322,7 +328,6 @@ TEST(CraneSkip, MidLiftPutsEveryPieceInPlaceAndLeavesTheCabin) {
 TEST(CraneSetDown, OffTheBaseTheLoadComesBackUpStillHooked) {
   Site s;
   ASSERT_TRUE(s.ok) << s.log();
-  s.frames(6);
   s.arm();
   s.bot->miss = 1.0f;
   Kran& k = *s.kran();
@@ -352,10 +357,8 @@ TEST(CraneSetDown, OffTheBaseTheLoadComesBackUpStillHooked) {
 TEST(CraneHook, APressWaitsForTheAimAndTheTransportStopsTheHook) {
   Site s;
   ASSERT_TRUE(s.ok) << s.log();
-  s.frames(6);
-  s.arm();
+  ASSERT_TRUE(s.seat());
   Kran& k = *s.kran();
-  ASSERT_TRUE(s.until([&] { return s.seated(); }, 60 * 10));
   Stack_Detail& p = *k._stack_Detail_S[2];
   GameObject* truck = p.object().parent();
   ASSERT_EQ(truck->name, "Kran_Truck(Clone)");
@@ -394,10 +397,8 @@ TEST(CraneHook, APressWaitsForTheAimAndTheTransportStopsTheHook) {
 TEST(CraneControls, AimFeedbackTrolleyAndSecondStart) {
   Site s;
   ASSERT_TRUE(s.ok) << s.log();
-  s.frames(6);
-  s.arm();
+  ASSERT_TRUE(s.seat());
   Kran& k = *s.kran();
-  ASSERT_TRUE(s.until([&] { return s.seated(); }, 60 * 10));
   s.bot->kran.reset();
   s.bot->stroll = glm::vec2(0, 0);
   s.frames(2);
@@ -452,7 +453,6 @@ TEST(CraneEmpty, NoPiecesGoesStraightToTheFinish) {
   ASSERT_TRUE(s.ok) << s.log();
   std::vector<GameObject*> pieces = s.group().children();
   for (GameObject* o : pieces) o->set_parent(nullptr);
-  s.frames(6);
   s.arm();
   ASSERT_TRUE(s.until([&] { return !s.events().empty() && s.events().back() == "L0Kran_cranestart :0"; }, 60 * 15));
   long start = s.w().time.frame;
