@@ -4,7 +4,17 @@ Each returns plain dicts in the scene-file format; see tools/make_levels.py for 
 together from them.
 """
 
+import json
+from pathlib import Path
+
 STEP = 14  # metres between rooms along x
+TEMPLATES = Path(__file__).resolve().parent.parent / "assets" / "templates"
+
+
+def write_templates(templates):
+    """Each template into assets/templates/NAME.json, as a room module's main() writes them."""
+    for t in templates:
+        (TEMPLATES / (t["name"] + ".json")).write_text(json.dumps(t, indent=1) + "\n")
 
 
 def obj(name, components=None, children=None, **kw):

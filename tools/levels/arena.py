@@ -20,17 +20,15 @@ What the code relies on:
   extra_objects); the worker moves the image's holder over itself on the screen. Its `bot` is an
   object of the room, off until the worker is bought.
 """
-import json
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from levelkit import STRETCH, image, mesh, obj, part, rect, text  # noqa: E402
+from levelkit import STRETCH, image, mesh, obj, part, rect, text, write_templates  # noqa: E402
 import outfits  # noqa: E402
 from layers import shot_layer, unit_layer  # noqa: E402
 
-ROOT = Path(__file__).resolve().parent.parent.parent
 
 HERO_USES = [{"type": "User_Point"}]
 
@@ -253,9 +251,7 @@ def extra_objects(theme):
 
 
 def main():
-    for t in templates():
-        path = ROOT / "assets" / "templates" / (t["name"] + ".json")
-        path.write_text(json.dumps(t, indent=1) + "\n")
+    write_templates(templates())
 
 
 if __name__ == "__main__":

@@ -20,15 +20,13 @@ What the code relies on:
   name, label and values texts, then the buy button); the item lists go under child 1, the tabs
   under child 2. A list's child 0/0/0 holds its item cards.
 """
-import json
 import math
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
-from levelkit import STRETCH, image, mesh, obj, part, rect, text  # noqa: E402
+from levelkit import STRETCH, image, mesh, obj, part, rect, text, write_templates  # noqa: E402
 
-ROOT = Path(__file__).resolve().parent.parent.parent
 HAND = "Hips/Spine/Chest/RightShoulder/RightUpperArm/RightLowerArm/RightHand"
 DEFAULT_SUIT = "Suit_Worker"
 SHOT_SOUND = "Sound_hit"
@@ -342,9 +340,7 @@ def templates():
 
 
 def main():
-    for t in templates():
-        path = ROOT / "assets" / "templates" / (t["name"] + ".json")
-        path.write_text(json.dumps(t, indent=1) + "\n")
+    write_templates(templates())
 
 
 if __name__ == "__main__":

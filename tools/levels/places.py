@@ -13,14 +13,13 @@ How to use them in a room (room-local positions, in a room module's stations or 
   furniture("Chair", (x, z)) a piece of furniture, taken after the hero's User_Furnit time.
   Both ride on the hero's back once taken. The hero needs HERO_USES for them.
 """
-import json
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
-from levelkit import mesh, obj, part  # noqa: E402
+from layers import ITEMS  # noqa: E402
+from levelkit import mesh, obj, part, write_templates  # noqa: E402
 
-ROOT = Path(__file__).resolve().parent.parent.parent
 
 HERO_USES = [{"type": "User_Jewl"}, {"type": "User_Furnit", "_time_use": 0.5}]
 
@@ -46,8 +45,11 @@ def jewel_template():
                           obj("Shine", [mesh("sphere", [0.85, 1, 1, 1], "Unlit/Color", False)], position=[0.07, 0.22, -0.07],
                               scale=[0.1, 0.1, 0.1])],
               position=[0, 0.3, 0])
-    return obj("Jewel", [{"type": "Outline", "color_index": 2}, {"type": "Stack_Jewl", "_id": 1, "_Outline": "Jewel"}],
-               [gem])
+    # The box lands a scattered jewel on the floor; the loose-items layer lets it pass walkers.
+    return obj("Jewel", [{"type": "Outline", "color_index": 2},
+                         {"type": "BoxCollider", "size": [0.4, 0.45, 0.4], "center": [0, 0.38, 0]},
+                         {"type": "Stack_Jewl", "_id": 1, "_Outline": "Jewel"}],
+               [gem], layer=ITEMS)
 
 
 def furniture_template():
@@ -87,9 +89,7 @@ def furniture(name, p, turn=0):
 
 
 def main():
-    for t in templates():
-        path = ROOT / "assets" / "templates" / (t["name"] + ".json")
-        path.write_text(json.dumps(t, indent=1) + "\n")
+    write_templates(templates())
 
 
 if __name__ == "__main__":
