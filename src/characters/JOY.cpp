@@ -78,7 +78,7 @@ eng::Routine JOY::ie_A() {
   for (;;) {
     const eng::Input& in = world().input;
     eng::Camera* cam = main_camera(world());
-    if (!in.pressed || on_interface(in.pointer) || !cam) {
+    if (!in.pressed || on_interface(in.press) || !cam) {
       if (in.pressed && !cam && !warned_) {
         warned_ = true;
         complain(*this, "JOY", "no main camera: the joystick cannot place itself");
@@ -87,8 +87,8 @@ eng::Routine JOY::ie_A() {
       continue;
     }
     show(_show);
-    _v_Start = pointer();
-    set_base(*cam, frame(), cam->screen_to_world(glm::vec3(in.pointer, 1)));
+    _v_Start = glm::vec3(in.press, 0);
+    set_base(*cam, frame(), cam->screen_to_world(glm::vec3(in.press, 1)));
     knob_world_ = base_world(*cam, frame());
     draw(*cam, frame());
     for (;;) {

@@ -27,7 +27,7 @@ bool Kran_Input::pressed_here() const {
   if (!in.pressed || in.pointer_on_ui || !world().physics) return false;
   eng::Camera* cam = main_camera(world());
   if (!cam) return false;
-  eng::CameraRay ray = cam->screen_ray(in.pointer);
+  eng::CameraRay ray = cam->screen_ray(in.press);
   world().physics->sync_transforms();
   eng::RayHit hit;
   if (!world().physics->raycast(ray.origin, ray.direction, hit)) return false;

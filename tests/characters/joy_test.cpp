@@ -117,6 +117,21 @@ TEST(JoyDrag, PressAndReleaseInOneFrameLeavesNothing) {
   expect_dir(l.joy()._v_Joy_3d, {0, 0, 1}, "the next press drags again");
 }
 
+TEST(JoyDrag, AFingerThatLandsAndMovesInOneFrameSteersFromWhereItLanded) {
+  Level l("1 down 360 1000\n1 move 460 1000\n");
+  ASSERT_TRUE(l.h.ok) << l.log();
+  l.frames(1);
+  auto screen = [&](const char* path) { return l.find(path)->find<eng::RectTransform>()->screen_position(); };
+  EXPECT_NEAR(screen("Canvas/InGame/Panel/Joystick/Base").x, 360, 0.5f) << "the base is where the finger landed";
+  expect_dir(l.joy()._v_Joy_3d, {1, 0, 0}, "already steering towards the finger");
+  // A tap on the shop button that slides off it within the frame is still the button's.
+  Level b("1 down 620 90\n1 move 300 1000\n");
+  ASSERT_TRUE(b.h.ok) << b.log();
+  b.frames(2);
+  EXPECT_EQ(b.joy()._v_Joy_3d, glm::vec3(0));
+  EXPECT_FALSE(b.widget().active_self());
+}
+
 TEST(JoyInterface, PressOnAButtonNeverBecomesADrag) {
   // The shop button sits in the top-right corner, 150 pixels square, 20 from the edges.
   Level l("3 down 620 90\n4 move 300 1000\n5 move 200 1100\n6 up\n8 down 360 1000\n9 move 460 1000\n");

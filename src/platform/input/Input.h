@@ -12,6 +12,9 @@ namespace eng {
 struct Input {
   glm::vec2 screen{720, 1480};  // screen size in pixels
   glm::vec2 pointer{0, 0};
+  // Where the press began: a finger that lands and moves within one frame is still pressed
+  // where it landed (the pointer is already where it moved to).
+  glm::vec2 press{0, 0};
   bool held = false;
   bool pressed = false;        // went down this frame
   bool released = false;       // went up this frame
@@ -25,7 +28,10 @@ struct Input {
   }
   void down(glm::vec2 top_left) {
     pointer = flip(top_left);
-    if (!held) pressed = true;
+    if (!held) {
+      pressed = true;
+      press = pointer;
+    }
     held = true;
   }
   void move(glm::vec2 top_left) { pointer = flip(top_left); }

@@ -113,7 +113,7 @@ void Ui::pointer() {
   layout();
   Input& in = world_.input;
   if (in.pressed) {
-    Graphic* g = hit(in.pointer);
+    Graphic* g = hit(in.press);
     press_on_ui_ = g != nullptr;
     pressed_ = button_for(g);
     if (Button* b = pressed_.get()) b->set_held(true);
