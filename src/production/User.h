@@ -208,6 +208,9 @@ struct Intake_Of<eng::Routine (S::*)(eng::Ref<Unit>, I)> {
 template <class K, class S, const Station_Use& Row, auto Routine = nullptr, class Item = Stack>
 class Station_User : public User {
  public:
+  using Station = S;
+  static constexpr const Station_Use& kRow = Row;
+
   void awake() override {
     User::awake();
     if constexpr (Row.set == use::Creation) _time_use = Row.time_use;
@@ -230,6 +233,15 @@ class Station_User : public User {
  protected:
   eng::Ref<S>& station() { return static_cast<K*>(this)->*K::kStation; }
 
+ public:
+  static const eng::Ref<eng::SphereCollider>& sphere(S& s) {
+    if constexpr (requires { s._Col; })
+      return s._Col;
+    else
+      return s._col;
+  }
+
+ protected:
   void fn_Use_Start() override {
     if constexpr (Row.set == use::Start) _time_use = Row.time_use;
   }
@@ -260,12 +272,6 @@ class Station_User : public User {
   bool fn_Prune_Missing() const override { return Row.prune; }
 
  private:
-  static const eng::Ref<eng::SphereCollider>& sphere(S& s) {
-    if constexpr (requires { s._Col; })
-      return s._Col;
-    else
-      return s._col;
-  }
   static Item* item_of(Stack& s) {
     if (auto* it = dynamic_cast<Item*>(&s)) return it;
     return s.object().template find<Item>();
