@@ -361,7 +361,6 @@ HINTS = {
     "arena": [("Careful: guards!", (-4, 0, -2)), ("Buy a gun here", (-2.4, 0, -3.6)), ("Take them down!", (0, 0, 2.5)),
               ("_", GATE)],
     "fuel": [("The fuel station!", (-4, 0, -2)), ("Grab the nozzle", (0, 0, -3.4)), ("Fill up here", (-3.6, 0, 1.9))],
-    "bell": [("The bell room!", (-4, 0, 0)), ("Ring the bell", (0, 0, 0))],
     "paint": [("The paint shop!", (-4, 0, -2)), ("Take the paint", (-3.6, 0, 2.6)), ("Paint the car!", (0, 0, 2.2))],
 }
 
@@ -379,9 +378,8 @@ LEVELS = {
         "factory": [1, 0.45, 0.3, 1], "build": house, "drones": True,
         "building": {"brick": [[0.9, 0.35, 0.25, 1], [1, 0.55, 0.3, 1]], "roof": [0.25, 0.45, 0.95, 1],
                      "trim": [0.97, 0.95, 0.9, 1], "door": [0.55, 0.3, 0.15, 1], "base": [0.6, 0.6, 0.62, 1]},
-        "rooms": ["construction", "printer", "crane", "arena", "bell"], "group_spots": {3: (-3.4, 0, 0)},
-        "hints": [construction_hints("Build the house!"), HINTS["printer"], HINTS["crane"], HINTS["arena"],
-                  HINTS["bell"]],
+        "rooms": ["construction", "printer", "crane", "arena"], "group_spots": {3: (-3.4, 0, 0)},
+        "hints": [construction_hints("Build the house!"), HINTS["printer"], HINTS["crane"], HINTS["arena"]],
         "extras": {2: [places.jewel("Jewel", (4.5, -3.5)), places.furniture("Sofa", (-5.2, -4.2), 30)]},
     },
     "level2.json": {

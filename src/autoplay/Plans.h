@@ -21,7 +21,6 @@ std::optional<Want> plan_construction(eng::World& w, eng::GameObject& room);
 std::optional<Want> plan_printer(eng::World& w, eng::GameObject& room, Memory& m);
 std::optional<Want> plan_crane(eng::World& w, eng::GameObject& room, Memory& m);
 std::optional<Want> plan_fuel(eng::World& w, eng::GameObject& room);
-std::optional<Want> plan_bell(eng::World& w, eng::GameObject& room);
 std::optional<Want> plan_paint(eng::World& w, eng::GameObject& room, Memory& m);
 std::optional<Want> plan_menus(eng::World& w);  // purchase-point menus left open
 std::optional<Want> plan_arena(eng::World& w, eng::GameObject& room, Memory& m);

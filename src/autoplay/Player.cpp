@@ -72,7 +72,6 @@ Want Player::decide(eng::World& w) {
   if (auto s = plan_crane(w, *room, memory_)) return *s;
   if (auto s = plan_fuel(w, *room)) return *s;
   if (auto s = plan_paint(w, *room, memory_)) return *s;
-  if (auto s = plan_bell(w, *room)) return *s;
   if (auto s = plan_arena(w, *room, memory_)) return *s;
   if (auto s = plan_gate(w, *room)) return *s;
   return {Want::Kind::Nothing, {}, 0, nullptr, "nothing to do in " + room->name};

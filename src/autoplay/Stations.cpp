@@ -7,7 +7,6 @@
 #include "autoplay/Plans.h"
 #include "characters/HERO.h"
 #include "platform/physics/Collider.h"
-#include "stations/Bell.h"
 #include "stations/Draw.h"
 #include "stations/Fuel.h"
 
@@ -37,12 +36,6 @@ std::optional<Want> plan_fuel(eng::World&, eng::GameObject& room) {
                     glm::vec2(room.transform.position().x, room.transform.position().z)) > 6)
     return walk_to(room.transform.transform_point(kParkCall), 0.5f, "call the tanker in");
   return walk_to(tanker, 0.5f, "take the nozzle");
-}
-
-std::optional<Want> plan_bell(eng::World&, eng::GameObject& room) {
-  Bell* b = room.find_in_children<Bell>();
-  if (!b || (b->_Col && !b->_Col->enabled())) return std::nullopt;
-  return walk_to(b->object().transform.position(), 0.3f, "ring the bell");
 }
 
 std::optional<Want> plan_paint(eng::World&, eng::GameObject& room, Memory& m) {

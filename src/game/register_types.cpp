@@ -13,7 +13,6 @@
 #include "production/register_items.h"
 #include "production/register_places.h"
 #include "production/register_vehicles.h"
-#include "stations/register_bell.h"
 #include "stations/register_crane.h"
 #include "stations/register_model.h"
 #include "stations/register_paint_fuel.h"
@@ -37,7 +36,6 @@ void register_types(eng::Registry& reg) {
   register_printers(reg);
   register_vehicles(reg);
   register_effects(reg);
-  register_bell(reg);
   register_checks(reg);  // last: some rules cover every kind with a given field
   register_layout_checks(reg);
 }

@@ -21,7 +21,6 @@
 #include "production/User_Mine.h"
 #include "production/User_Mine_X.h"
 #include "production/User_Pallet.h"
-#include "stations/User_Bell.h"
 #include "stations/User_Draw.h"
 #include "stations/User_Fuel.h"
 #include "stations/User_Kran.h"
@@ -85,7 +84,7 @@ std::optional<Station_Reach> station_reach(GameObject& o) {
         use_reach<User_Next>(o, "Next"), use_reach<User_Pallet>(o, "Pallet"), use_reach<User_Point>(o, "Point"),
         use_reach<User_Printer_X>(o, "Printer_X"), use_reach<User_Furnit>(o, "Stack_Furnit"),
         use_reach<User_Jewl>(o, "Stack_Jewl"), fixed<ItemPlace>(o, "ItemPlace", ItemPlace::kReach),
-        fixed<Worker>(o, "Worker", Worker::kReach), use_reach<User_Bell>(o, "Bell")})
+        fixed<Worker>(o, "Worker", Worker::kReach)})
     if (r && r->radius > 0) return r;
   return std::nullopt;
 }

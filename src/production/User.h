@@ -99,8 +99,6 @@ inline constexpr Station_Use kUse_Point{use::C, use::One, use::Start, 1.5f, 5, u
 // Also held: the printer is not switched on yet.
 inline constexpr Station_Use kUse_Printer_X{use::C, use::One, use::Start, 0, 1, use::Any, use::Go, false, true};
 
-inline constexpr Station_Use kUse_Bell{use::A, use::Sphere, use::Creation, 0.5f, 8};
-
 // The one-unit reach of the hold-uses.
 inline constexpr float kReach_One = 1;
 
