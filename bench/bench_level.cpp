@@ -7,7 +7,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "game/register.h"
+#include "game/register_types.h"
 #include "platform/app/App.h"
 #include "platform/core/World.h"
 #include "platform/nav/Navigation.h"

@@ -11,7 +11,7 @@
 
 #include "characters/Unit.h"
 #include "flow/GAME.h"
-#include "game/register.h"
+#include "game/register_types.h"
 #include "platform/app/App.h"
 #include "production/Pallet.h"
 #include "production/Stack_Trash.h"

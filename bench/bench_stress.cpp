@@ -28,7 +28,7 @@
 #include "economy/Out.h"
 #include "flow/GAME.h"
 #include "flow/PROTO.h"
-#include "game/register.h"
+#include "game/register_types.h"
 #include "platform/app/App.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Entry.h"

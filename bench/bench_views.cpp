@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "game/register.h"
+#include "game/register_types.h"
 #include "platform/app/App.h"
 #include "platform/core/World.h"
 #include "platform/render/Device.h"

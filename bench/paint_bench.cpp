@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "flow/GAME.h"
-#include "game/register.h"
+#include "game/register_types.h"
 #include "platform/app/App.h"
 #include "platform/render/Renderers.h"
 #include "platform/render/Texture.h"

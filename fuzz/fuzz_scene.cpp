@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/register.h"
+#include "game/register_types.h"
 #include "platform/app/Module.h"
 #include "platform/core/World.h"
 #include "platform/scene/SceneLoader.h"

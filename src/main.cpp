@@ -7,7 +7,7 @@
 #include "autoplay/Monkey.h"
 #include "autoplay/Player.h"
 #include "game/check_reach.h"
-#include "game/register.h"
+#include "game/register_types.h"
 #include "platform/app/App.h"
 #include "platform/scene/Check.h"
 #ifdef __EMSCRIPTEN__

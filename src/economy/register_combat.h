@@ -1,5 +1,5 @@
 #pragma once
-// Registration of the combat kinds (projectile, thief) and the purchase points.
+// Registration of the projectile the weapons fire.
 #include "platform/scene/Registry.h"
 
 namespace game {

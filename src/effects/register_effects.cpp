@@ -9,9 +9,12 @@
 #include "effects/fx_Trn_Loop.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Particles.h"
+#include "platform/scene/Check.h"
 #include "platform/scene/Fields.h"
 
 namespace game {
+
+namespace check = eng::check;
 
 void register_effects(eng::Registry& reg) {
   reg.add<fx_Enable>("fx_Enable").field("_v_Scale", &fx_Enable::_v_Scale);
@@ -31,13 +34,21 @@ void register_effects(eng::Registry& reg) {
       .field("_b_ang", &fx_Trn_Loop::_b_ang)
       .field("_b_scl", &fx_Trn_Loop::_b_scl)
       .field("_b_Pause", &fx_Trn_Loop::_b_Pause)
-      .field("_b_Destroy", &fx_Trn_Loop::_b_Destroy);
-  reg.add<fx_Area>("fx_Area").field("_BoxCollider", &fx_Area::_BoxCollider);
+      .field("_b_Destroy", &fx_Trn_Loop::_b_Destroy)
+      .check(check::above("_speed", 0))
+      .check(check::keyed("_cur"));
+  reg.add<fx_Area>("fx_Area")
+      .field("_BoxCollider", &fx_Area::_BoxCollider)
+      .check(check::child("#0", "the mark shown while the hero is inside"));
   reg.add<DestroyFx>("DestroyFx")
       .field("ps", &DestroyFx::ps)
       .method("StopParticles", &DestroyFx::StopParticles)
-      .method("DestroyParticles", &DestroyFx::DestroyParticles);
-  reg.add<DestroyDelay>("DestroyDelay").field("delay", &DestroyDelay::delay).method("Init", &DestroyDelay::Init);
+      .method("DestroyParticles", &DestroyFx::DestroyParticles)
+      .check(check::entries("ps", 1));
+  reg.add<DestroyDelay>("DestroyDelay")
+      .field("delay", &DestroyDelay::delay)
+      .method("Init", &DestroyDelay::Init)
+      .check(check::at_least("delay", 0));
   reg.add<HideObject>("HideObject");
   reg.add<Obst>("Obst");
 }

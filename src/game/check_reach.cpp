@@ -8,7 +8,7 @@
 
 #include "flow/Help.h"
 #include "flow/LEVEL.h"
-#include "game/register.h"
+#include "game/register_types.h"
 #include "platform/app/App.h"
 #include "platform/nav/Navigation.h"
 #include "production/Reach.h"

@@ -6,27 +6,26 @@
 #include "characters/HERO.h"
 #include "characters/Unit.h"
 #include "economy/CoinsInformer.h"
-#include "economy/Point.h"
+#include "economy/User_Point.h"
 #include "economy/Worker.h"
 #include "flow/GAME.h"
-#include "flow/Next.h"
+#include "flow/User_Next.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderers.h"
-#include "production/Fact.h"
 #include "production/ItemPlace.h"
-#include "production/Mine.h"
 #include "production/Mine_X.h"
-#include "production/Pallet.h"
-#include "production/Stack_Furnit.h"
-#include "production/Stack_Jewl.h"
-#include "production/User.h"
+#include "production/User_Fact.h"
+#include "production/User_Furnit.h"
+#include "production/User_Jewl.h"
+#include "production/User_Mine.h"
 #include "production/User_Mine_X.h"
-#include "stations/Draw.h"
-#include "stations/Fuel.h"
-#include "stations/Kran.h"
-#include "stations/Model.h"
-#include "stations/Printer_X.h"
+#include "production/User_Pallet.h"
+#include "stations/User_Draw.h"
+#include "stations/User_Fuel.h"
+#include "stations/User_Kran.h"
+#include "stations/User_Model.h"
+#include "stations/User_Printer_X.h"
 
 namespace game {
 
@@ -37,15 +36,12 @@ namespace {
 constexpr const char* kDisc = "UseArea";
 constexpr glm::vec4 kGrey{0.38f, 0.38f, 0.4f, 0.9f};
 
-// `touch`: how far beyond its sphere the use starts. The instant uses have no reach test and
-// start once the hero's use capsule touches the sphere; a rock once his feet's probe does.
-template <class S>
-std::optional<Station_Reach> sphere_of(GameObject& o, std::string_view kind, eng::Ref<eng::SphereCollider> S::*col,
-                                       float touch = 0) {
-  S* s = o.find<S>();
-  if (!s) return std::nullopt;
-  eng::SphereCollider* sphere = (s->*col).get();
-  return Station_Reach{s, kind, sphere ? sphere->radius() + touch : 0, sphere};
+// Rocks are mined once the probe at the hero's feet touches their sphere.
+std::optional<Station_Reach> rock(GameObject& o) {
+  Mine_X* r = o.find<Mine_X>();
+  if (!r) return std::nullopt;
+  eng::SphereCollider* sphere = r->_col_Trig.get();
+  return Station_Reach{r, "Mine_X", sphere ? sphere->radius() + User_Mine_X::kProbe : 0, sphere};
 }
 
 template <class S>
@@ -53,6 +49,23 @@ std::optional<Station_Reach> fixed(GameObject& o, std::string_view kind, float r
   S* s = o.find<S>();
   if (!s) return std::nullopt;
   return Station_Reach{s, kind, radius, nullptr};
+}
+
+// The station a use kind looks for, with the reach its row gives: the trigger sphere as set, or
+// 1. The instant hand-overs (shape A with no time) have no reach test and start once the hero's
+// use capsule touches the sphere.
+template <class U>
+std::optional<Station_Reach> use_reach(GameObject& o, std::string_view kind) {
+  using S = typename U::Station;
+  if constexpr (U::kRow.reach == use::One) {
+    return fixed<S>(o, kind, kReach_One);
+  } else {
+    constexpr float touch = U::kRow.shape == use::A && U::kRow.time_use == 0 ? Unit::kUse_Capsule : 0;
+    S* s = o.find<S>();
+    if (!s) return std::nullopt;
+    eng::SphereCollider* sphere = U::sphere(*s).get();
+    return Station_Reach{s, kind, sphere ? sphere->radius() + touch : 0, sphere};
+  }
 }
 
 // Carried items ride on a character: their ring would follow his back.
@@ -65,15 +78,13 @@ bool carried(const GameObject& o) {
 }  // namespace
 
 std::optional<Station_Reach> station_reach(GameObject& o) {
-  constexpr float kTouch = Unit::kUse_Capsule;
   for (auto r :
-       {sphere_of(o, "Draw", &Draw::_Col, kTouch), sphere_of(o, "Fact", &Fact::_Col),
-        sphere_of(o, "Fuel", &Fuel::_Col, kTouch), sphere_of(o, "Kran", &Kran::_Col), sphere_of(o, "Mine", &Mine::_col),
-        sphere_of(o, "Mine_X", &Mine_X::_col_Trig, User_Mine_X::kProbe), sphere_of(o, "Model", &Model::_col),
-        sphere_of(o, "Next", &Next::_Col, kTouch), sphere_of(o, "Pallet", &Pallet::_Col),
-        fixed<Point>(o, "Point", kReach_One), fixed<Printer_X>(o, "Printer_X", kReach_One),
-        fixed<Stack_Furnit>(o, "Stack_Furnit", kReach_One), fixed<Stack_Jewl>(o, "Stack_Jewl", kReach_One),
-        fixed<ItemPlace>(o, "ItemPlace", ItemPlace::kReach), fixed<Worker>(o, "Worker", Worker::kReach)})
+       {use_reach<User_Draw>(o, "Draw"), use_reach<User_Fact>(o, "Fact"), use_reach<User_Fuel>(o, "Fuel"),
+        use_reach<User_Kran>(o, "Kran"), use_reach<User_Mine>(o, "Mine"), rock(o), use_reach<User_Model>(o, "Model"),
+        use_reach<User_Next>(o, "Next"), use_reach<User_Pallet>(o, "Pallet"), use_reach<User_Point>(o, "Point"),
+        use_reach<User_Printer_X>(o, "Printer_X"), use_reach<User_Furnit>(o, "Stack_Furnit"),
+        use_reach<User_Jewl>(o, "Stack_Jewl"), fixed<ItemPlace>(o, "ItemPlace", ItemPlace::kReach),
+        fixed<Worker>(o, "Worker", Worker::kReach)})
     if (r && r->radius > 0) return r;
   return std::nullopt;
 }

@@ -27,6 +27,23 @@ bool User::fn_Reach_Test(const eng::Ref<eng::Behaviour>& _station, float _reach)
   return glm::distance(u->object().transform.position(), st->object().transform.position()) <= _reach;
 }
 
+bool User::fn_Hold(use::Hold _hold) const {
+  Unit* u = _Unit.get();
+  switch (_hold) {
+    case use::Any:
+      return true;
+    case use::Room:
+      return u && fn_Stack_Room(*u);
+    case use::Carries:
+      return u && !u->_stack_S.empty();
+  }
+  return false;
+}
+
+void User::fn_Carry(Stack* _item) {
+  if (Unit* u = _Unit.get()) u->fn_Stack_Plus(_item);
+}
+
 void User::fn_Icon(int _icon) {
   if (Unit* u = _Unit.get())
     if (Use* ring = u->_Use.get()) ring->fn_(_icon);

@@ -3,74 +3,101 @@
 // character; its per-frame finder looks through what the character's use capsule touches and,
 // while the character is free, starts the kind's ie_Use on the first station of its kind.
 //
-// A kind is written as:
+// A kind is its row in the table below plus the station routine it hands over to, written as
 //
-//   class User_Mine : public User {
+//   class User_Mine : public Station_User<User_Mine, Mine, kUse_Mine, &Mine::ie_A> {
 //    public:
-//     eng::Ref<Mine> _Mine;
-//     void awake() override { User::awake(); _time_use = kUse_Mine.time_use; }
-//     void update() override { fn_Find(_Mine, &User_Mine::ie_Use); }
-//     eng::Routine ie_Use(eng::Ref<Mine> m) { return ie_Use_A(m, fn_Reach(m->_col), kUse_Mine.icon); }
-//    protected:
-//     bool fn_Condition() override;        // held during the fill
-//     eng::RoutineRef fn_Transfer() override;
+//     eng::Ref<Mine> _Mine;                                // the station of the current or last use
+//     static constexpr auto kStation = &User_Mine::_Mine;
 //   };
+//
+// Station_User does the rest from the row: the use time, the finder, the shape of ie_Use, the
+// reach, the condition held during the fill and the hand-over. A kind overrides a hook only for
+// what no column says (the factory's queue, the jewel's own time, the gate removed after use).
 //
 // Station routines are started on the station (`st->start_routine(st->ie_X())`) and handed
 // back as a RoutineRef, so that a station destroyed meanwhile ends its own routine and the use
 // goes on without it. A hook never keeps a raw pointer across a wait; the station field of the
 // kind is a Ref and may be empty by the time a hook runs.
-#include <array>
-#include <string_view>
+#include <type_traits>
 
 #include "characters/Unit.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+#include "production/Stack.h"
 
 namespace game {
 
-class Stack;
+// The columns of a station kind's row.
+namespace use {
 
-enum class Use_Shape {
+enum Shape {
   A,  // fill, then hand over to the station
   B,  // fill, then unload the carried stack from the top
   C,  // hold with a visible ring
 };
 
-enum class Use_Reach {
-  Sphere,  // the station's trigger sphere radius, as set
+enum Reach {
+  Sphere,  // the station's trigger sphere radius, as set (its `_Col`, or `_col`)
   One,     // 1
 };
 
-struct Station_Use {
-  std::string_view user;
-  std::string_view station;
-  Use_Reach reach;
-  float time_use;  // see the notes at each row for when it is set
-  int icon;        // index in PROTO._tx_Use_S
-  Use_Shape shape;
+// When `_time_use` takes the row's value.
+enum Time {
+  Creation,  // once, when the User wakes
+  Start,     // at the start of every use
+  Scene,     // never: the scene's value stands
 };
 
-inline constexpr Station_Use kUse_Draw{"User_Draw", "Draw", Use_Reach::Sphere, 0, 8, Use_Shape::A};
-inline constexpr Station_Use kUse_Fact{"User_Fact", "Fact", Use_Reach::Sphere, 0.25f, 8, Use_Shape::B};
-inline constexpr Station_Use kUse_Fuel{"User_Fuel", "Fuel", Use_Reach::Sphere, 0, 8, Use_Shape::A};
-// Furniture keeps the scene's `_time_use`; the value here is never written.
-inline constexpr Station_Use kUse_Furnit{"User_Furnit", "Stack_Furnit", Use_Reach::One, 0, 2, Use_Shape::C};
-// Set at start: 0 for a jewel whose _id is 0 or less, or while PROTO._key_Pict_Time > 0.
-inline constexpr Station_Use kUse_Jewl{"User_Jewl", "Stack_Jewl", Use_Reach::One, 1, 2, Use_Shape::C};
-inline constexpr Station_Use kUse_Kran{"User_Kran", "Kran", Use_Reach::Sphere, 0.25f, 8, Use_Shape::A};
-inline constexpr Station_Use kUse_Mine{"User_Mine", "Mine", Use_Reach::Sphere, 1, 7, Use_Shape::A};
-inline constexpr Station_Use kUse_Model{"User_Model", "Model", Use_Reach::Sphere, 0.25f, 8, Use_Shape::B};
-inline constexpr Station_Use kUse_Next{"User_Next", "Next", Use_Reach::Sphere, 0, 8, Use_Shape::A};
-inline constexpr Station_Use kUse_Pallet{"User_Pallet", "Pallet", Use_Reach::Sphere, 0.5f, 8, Use_Shape::B};
-// Set at start.
-inline constexpr Station_Use kUse_Point{"User_Point", "Point", Use_Reach::One, 1.5f, 5, Use_Shape::C};
-// Set at start; the finder starts it only while the character's counter is exactly 0.
-inline constexpr Station_Use kUse_Printer_X{"User_Printer_X", "Printer_X", Use_Reach::One, 0, 1, Use_Shape::C};
+// What must hold of the carried stack during the fill.
+enum Hold {
+  Any,
+  Room,     // not full
+  Carries,  // not empty
+};
 
-inline constexpr std::array<Station_Use, 12> kStation_Uses{kUse_Draw, kUse_Fact,   kUse_Fuel,  kUse_Furnit,
-                                                           kUse_Jewl, kUse_Kran,   kUse_Mine,  kUse_Model,
-                                                           kUse_Next, kUse_Pallet, kUse_Point, kUse_Printer_X};
+// What the hand-over does with the station's routine (shapes A and C).
+enum Hand {
+  Wait,   // start it and keep the character busy until it ends
+  Go,     // start it and free the character at once
+  Carry,  // no routine: the station is an item, taken onto the back with fn_Stack_Plus
+};
+
+}  // namespace use
+
+struct Station_Use {
+  use::Shape shape;
+  use::Reach reach;
+  use::Time set;
+  float time_use;
+  int icon;  // index in PROTO._tx_Use_S
+  use::Hold hold = use::Any;
+  use::Hand hand = use::Wait;
+  bool prune = false;         // shape B: the walk takes missing entries out of the carried stack
+  bool only_at_zero = false;  // the finder starts a use only while the counter is exactly 0
+};
+
+// One row per station kind: shape, reach, when `_time_use` is set, its value (s), ring icon,
+// what the carried stack must allow, the hand-over, then the rare flags. The kind's own hooks
+// add what a column cannot say (the notes above a row).
+inline constexpr Station_Use kUse_Draw{use::A, use::Sphere, use::Creation, 0, 8};
+// Also held: the factory still has details queued; only trash goes while it has.
+inline constexpr Station_Use kUse_Fact{use::B, use::Sphere, use::Creation, 0.25f, 8, use::Carries};
+// After the fuelling: "Fuel_End" in the log.
+inline constexpr Station_Use kUse_Fuel{use::A, use::Sphere, use::Creation, 0, 8};
+inline constexpr Station_Use kUse_Furnit{use::C, use::One, use::Scene, 0, 2, use::Any, use::Carry};
+// Its time is 0 for a jewel whose _id is 0 or less, or while PROTO._key_Pict_Time > 0; the
+// pick-up sound plays as it is taken.
+inline constexpr Station_Use kUse_Jewl{use::C, use::One, use::Start, 1, 2, use::Room, use::Carry};
+inline constexpr Station_Use kUse_Kran{use::A, use::Sphere, use::Creation, 0.25f, 8};
+inline constexpr Station_Use kUse_Mine{use::A, use::Sphere, use::Creation, 1, 7, use::Room, use::Go};
+inline constexpr Station_Use kUse_Model{use::B, use::Sphere, use::Creation, 0.25f, 8, use::Carries};
+// After the gate's routine: the gate's Next is removed.
+inline constexpr Station_Use kUse_Next{use::A, use::Sphere, use::Creation, 0, 8};
+inline constexpr Station_Use kUse_Pallet{use::B, use::Sphere, use::Creation, 0.5f, 8, use::Carries, use::Wait, true};
+inline constexpr Station_Use kUse_Point{use::C, use::One, use::Start, 1.5f, 5, use::Room, use::Go};
+// Also held: the printer is not switched on yet.
+inline constexpr Station_Use kUse_Printer_X{use::C, use::One, use::Start, 0, 1, use::Any, use::Go, false, true};
 
 // The one-unit reach of the hold-uses.
 inline constexpr float kReach_One = 1;
@@ -136,6 +163,10 @@ class User : public eng::Behaviour {
   // (said once in the log).
   float fn_Reach(const eng::Ref<eng::SphereCollider>& _col);
   bool fn_Reach_Test(const eng::Ref<eng::Behaviour>& _station, float _reach) const;
+  // Whether the character's carried stack allows the use.
+  bool fn_Hold(use::Hold _hold) const;
+  // Takes an item station onto the character's back, outside its carried-stack list.
+  void fn_Carry(Stack* _item);
 
  private:
   void fn_Icon(int _icon);
@@ -162,5 +193,89 @@ void User::fn_Find(eng::Ref<S>& _station, eng::Routine (K::*_ie_Use)(eng::Ref<S>
     if (!u) return;
   }
 }
+
+// The item argument of a station's intake routine (character, item).
+template <class R>
+struct Intake_Of {};
+template <class S, class I>
+struct Intake_Of<eng::Routine (S::*)(eng::Ref<Unit>, I)> {
+  using item = I;
+};
+
+// The shared code of the station kinds: `K` is the kind itself, `S` its station, `Row` its row
+// of the table, `Routine` the station's routine it hands over to (an intake (character, item)
+// for shape B, which sends the carried items of kind `Item`; none for the Carry hand).
+template <class K, class S, const Station_Use& Row, auto Routine = nullptr, class Item = Stack>
+class Station_User : public User {
+ public:
+  using Station = S;
+  static constexpr const Station_Use& kRow = Row;
+
+  void awake() override {
+    User::awake();
+    if constexpr (Row.set == use::Creation) _time_use = Row.time_use;
+  }
+  void update() override { fn_Find(station(), &Station_User::ie_Use, Row.only_at_zero); }
+
+  static_assert(Row.shape != use::C || Row.reach == use::One, "a hold-use measures a reach of 1");
+
+  eng::Routine ie_Use(eng::Ref<S> _station) {
+    if constexpr (Row.shape == use::C) {
+      return ie_Use_C(_station, Row.icon);
+    } else {
+      float reach = kReach_One;
+      if constexpr (Row.reach == use::Sphere) reach = _station ? fn_Reach(sphere(*_station)) : -1.0f;
+      if constexpr (Row.shape == use::A) return ie_Use_A(_station, reach, Row.icon);
+      return ie_Use_B(_station, reach, Row.icon);
+    }
+  }
+
+ protected:
+  eng::Ref<S>& station() { return static_cast<K*>(this)->*K::kStation; }
+
+ public:
+  static const eng::Ref<eng::SphereCollider>& sphere(S& s) {
+    if constexpr (requires { s._Col; })
+      return s._Col;
+    else
+      return s._col;
+  }
+
+ protected:
+  void fn_Use_Start() override {
+    if constexpr (Row.set == use::Start) _time_use = Row.time_use;
+  }
+  bool fn_Condition() override { return fn_Hold(Row.hold); }
+  eng::RoutineRef fn_Transfer() override {
+    S* s = station().get();
+    if (!s) return {};
+    if constexpr (Row.hand == use::Carry) {
+      fn_Carry(s);
+    } else if constexpr (Row.shape != use::B) {
+      eng::RoutineRef r = s->start_routine((s->*Routine)());
+      if constexpr (Row.hand == use::Wait) return r;
+    }
+    return {};
+  }
+  bool fn_Wanted(Stack& _item) override { return item_of(_item) != nullptr; }
+  eng::RoutineRef fn_Intake(eng::Ref<Stack> _item) override {
+    S* s = station().get();
+    if (!s || !_item) return {};
+    if constexpr (Row.shape == use::B) {
+      if constexpr (std::is_same_v<typename Intake_Of<decltype(Routine)>::item, eng::Ref<Stack>>)
+        return s->start_routine((s->*Routine)(_Unit, _item));
+      else if (Item* it = item_of(*_item))
+        return s->start_routine((s->*Routine)(_Unit, eng::Ref<Item>(it)));
+    }
+    return {};
+  }
+  bool fn_Prune_Missing() const override { return Row.prune; }
+
+ private:
+  static Item* item_of(Stack& s) {
+    if (auto* it = dynamic_cast<Item*>(&s)) return it;
+    return s.object().template find<Item>();
+  }
+};
 
 }  // namespace game

@@ -1,25 +1,20 @@
 #pragma once
 // User_Fact: a character standing at a factory unloads its trash into it, top of the stack
 // first, while the factory still has details queued.
+#include "production/Fact.h"
+#include "production/Stack_Trash.h"
 #include "production/User.h"
 
 namespace game {
 
-class Fact;
-
-class User_Fact : public User {
+class User_Fact : public Station_User<User_Fact, Fact, kUse_Fact, &Fact::ie_Trash_In, Stack_Trash> {
  public:
   eng::Ref<Fact> _Fact;
-
-  void awake() override;
-  void update() override;
-
-  eng::Routine ie_Use(eng::Ref<Fact> _station);
+  static constexpr auto kStation = &User_Fact::_Fact;
 
  protected:
   bool fn_Condition() override;
   bool fn_Wanted(Stack& _item) override;
-  eng::RoutineRef fn_Intake(eng::Ref<Stack> _item) override;
 };
 
 }  // namespace game

@@ -3,23 +3,18 @@
 // its back, outside its carried-stack list, with the pick-up sound. A jewel whose _id is 0 or
 // less comes at once (no ring); others take a second. The debug key K makes every jewel
 // instant.
+#include "production/Stack_Jewl.h"
 #include "production/User.h"
 
 namespace game {
 
-class Stack_Jewl;
-
-class User_Jewl : public User {
+class User_Jewl : public Station_User<User_Jewl, Stack_Jewl, kUse_Jewl> {
  public:
   eng::Ref<Stack_Jewl> _Stack_Jewl;
-
-  void update() override;
-
-  eng::Routine ie_Use(eng::Ref<Stack_Jewl> _station);
+  static constexpr auto kStation = &User_Jewl::_Stack_Jewl;
 
  protected:
   void fn_Use_Start() override;
-  bool fn_Condition() override;
   eng::RoutineRef fn_Transfer() override;
 };
 

@@ -1,26 +1,16 @@
 #pragma once
 // User_Pallet: a character standing at a pallet unloads its trash onto it, top of the stack
 // first; other items keep their places.
+#include "production/Pallet.h"
+#include "production/Stack_Trash.h"
 #include "production/User.h"
 
 namespace game {
 
-class Pallet;
-
-class User_Pallet : public User {
+class User_Pallet : public Station_User<User_Pallet, Pallet, kUse_Pallet, &Pallet::ie_In, Stack_Trash> {
  public:
   eng::Ref<Pallet> _Pallet;
-
-  void awake() override;
-  void update() override;
-
-  eng::Routine ie_Use(eng::Ref<Pallet> _station);
-
- protected:
-  bool fn_Condition() override;
-  bool fn_Wanted(Stack& _item) override;
-  eng::RoutineRef fn_Intake(eng::Ref<Stack> _item) override;
-  bool fn_Prune_Missing() const override { return true; }
+  static constexpr auto kStation = &User_Pallet::_Pallet;
 };
 
 }  // namespace game

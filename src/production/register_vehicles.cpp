@@ -1,6 +1,7 @@
 #include "production/register_vehicles.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/scene/Check.h"
 #include "platform/scene/Fields.h"
 #include "production/Cargo.h"
 #include "production/Drone.h"
@@ -10,6 +11,8 @@
 #include "production/Stack_Trash.h"
 
 namespace game {
+
+namespace check = eng::check;
 
 void register_vehicles(eng::Registry& reg) {
   reg.add<Drone>("Drone")
@@ -24,7 +27,13 @@ void register_vehicles(eng::Registry& reg) {
       .field("target", &Drone::target)
       .field("time", &Drone::time)
       .field("items", &Drone::items)
-      .field("targetGet", &Drone::targetGet);
+      .field("targetGet", &Drone::targetGet)
+      .check(check::above("speed", 0))
+      .check(check::at_least("maxItems", 1))
+      .check(check::set("prefabItem"))
+      .check(check::set("backpack"))
+      .check(check::placed("endPos"))
+      .check(check::placed("dropPallet"));
   reg.add<Drone2>("Drone2")
       .field("startPos", &Drone2::startPos)
       .field("endPos", &Drone2::endPos)
@@ -39,8 +48,18 @@ void register_vehicles(eng::Registry& reg) {
       .field("time", &Drone2::time)
       .field("items", &Drone2::items)
       .field("targetGet", &Drone2::targetGet)
-      .field("isRun", &Drone2::isRun);
-  reg.add<Cargo>("Cargo").field("_kol_hodok", &Cargo::_kol_hodok).field("car", &Cargo::car);
+      .field("isRun", &Drone2::isRun)
+      .check(check::above("speed", 0))
+      .check(check::at_least("maxItems", 1))
+      .check(check::set("prefabItem"))
+      .check(check::placed("startPos"))
+      .check(check::placed("endPos"))
+      .check(check::placed("dropPallet"));
+  reg.add<Cargo>("Cargo")
+      .field("_kol_hodok", &Cargo::_kol_hodok)
+      .field("car", &Cargo::car)
+      .check(check::child("#0/#0", "the car (child 0) and the load it carries (its child 0)"))
+      .check(check::at_least("_kol_hodok", 1));
 }
 
 }  // namespace game

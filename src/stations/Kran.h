@@ -71,7 +71,40 @@ class Kran : public eng::Behaviour {
   float fn_Target_Dist(glm::vec3 _v_A, glm::vec3 _v_B);
 
  private:
+  // The mini-game: into the cabin, one round per piece (last child of the group first: the
+  // transport brings it, the hook takes it, the hook sets it down), back to the hero. The steps
+  // below are its parts; the waits between them are all in ie_Sequence.
   eng::Routine ie_Sequence();
+  struct Pose {
+    glm::vec3 pos{0};
+    glm::quat rot{1, 0, 0, 0};
+  };
+  struct Lane {
+    glm::vec3 from, to;
+  };
+  enum class Phase { Hook, Place };
+  enum class Lowered { On, There, Stopped };
+  // Takes the player's seat: the hero stops, the camera moves into the cabin (where it was on
+  // its rig is returned), the desk's bubbles get their texts.
+  Pose seat();
+  void fly_in(const Pose& _from, float _t);
+  void ready_to_work();
+  void slide_desk(float _t, bool _in);
+  // Puts the piece on a new transport at the start of its lane.
+  Lane bring_in(Stack_Detail& _piece, int _i);
+  void drive_in(const Lane& _lane, float _t);
+  // The player aims at the piece, or with it at its place.
+  void aim(Stack_Detail& _piece, Phase _phase);
+  void pressed(Stack_Detail& _piece, Phase _phase);
+  // One frame of the hook going down: it got there (the piece is taken or set down), it was
+  // stopped (by something else than the piece, or the piece crashed), or it goes on.
+  Lowered lowered(Stack_Detail& _piece, Phase _phase, int _i);
+  void take(Stack_Detail& _piece, int _i);
+  void set_down(Stack_Detail& _piece, int _i);
+  void show_progress();
+  void hero_back();
+  Pose unseat();
+  void fly_out(const Pose& _from, float _s);
 
   // The rig, the desk and the hero as they must be outside the mini-game.
   void fn_Leave_Cabin();

@@ -2,22 +2,14 @@
 // User_Draw: a character touching the painting station starts the painting and stays busy
 // until it is over.
 #include "production/User.h"
+#include "stations/Draw.h"
 
 namespace game {
 
-class Draw;
-
-class User_Draw : public User {
+class User_Draw : public Station_User<User_Draw, Draw, kUse_Draw, &Draw::ie_Draw> {
  public:
   eng::Ref<Draw> _Draw;
-
-  void awake() override;
-  void update() override;
-
-  eng::Routine ie_Use(eng::Ref<Draw> _station);
-
- protected:
-  eng::RoutineRef fn_Transfer() override;
+  static constexpr auto kStation = &User_Draw::_Draw;
 };
 
 }  // namespace game

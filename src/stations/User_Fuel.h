@@ -2,22 +2,16 @@
 // User_Fuel: a character touching the fuel vehicle takes its nozzle and stays busy until the
 // fuelling is over.
 #include "production/User.h"
+#include "stations/Fuel.h"
 
 namespace game {
 
-class Fuel;
-
-class User_Fuel : public User {
+class User_Fuel : public Station_User<User_Fuel, Fuel, kUse_Fuel, &Fuel::ie_Fuel> {
  public:
   eng::Ref<Fuel> _Fuel;
-
-  void awake() override;
-  void update() override;
-
-  eng::Routine ie_Use(eng::Ref<Fuel> _station);
+  static constexpr auto kStation = &User_Fuel::_Fuel;
 
  protected:
-  eng::RoutineRef fn_Transfer() override;
   void fn_Transfer_After() override;
 };
 

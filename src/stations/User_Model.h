@@ -1,24 +1,15 @@
 #pragma once
 // User_Model: a character standing at a model hands it the details on his back, top first.
+#include "production/Stack_Detail.h"
 #include "production/User.h"
+#include "stations/Model.h"
 
 namespace game {
 
-class Model;
-
-class User_Model : public User {
+class User_Model : public Station_User<User_Model, Model, kUse_Model, &Model::ie_Model_In, Stack_Detail> {
  public:
   eng::Ref<Model> _Model;
-
-  void awake() override;
-  void update() override;
-
-  eng::Routine ie_Use(eng::Ref<Model> _station);
-
- protected:
-  bool fn_Condition() override;
-  bool fn_Wanted(Stack& _item) override;
-  eng::RoutineRef fn_Intake(eng::Ref<Stack> _item) override;
+  static constexpr auto kStation = &User_Model::_Model;
 };
 
 }  // namespace game

@@ -2,23 +2,17 @@
 // User_Printer_X: a character standing at a printer that is still off switches it on, one frame
 // after he reaches it; a printer already on cancels every use at once.
 #include "production/User.h"
+#include "stations/Printer_X.h"
 
 namespace game {
 
-class Printer_X;
-
-class User_Printer_X : public User {
+class User_Printer_X : public Station_User<User_Printer_X, Printer_X, kUse_Printer_X, &Printer_X::ie_Go> {
  public:
   eng::Ref<Printer_X> _Printer_X;
-
-  void update() override;
-
-  eng::Routine ie_Use(eng::Ref<Printer_X> _station);
+  static constexpr auto kStation = &User_Printer_X::_Printer_X;
 
  protected:
-  void fn_Use_Start() override;
   bool fn_Condition() override;
-  eng::RoutineRef fn_Transfer() override;
 };
 
 }  // namespace game

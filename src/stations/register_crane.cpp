@@ -4,15 +4,37 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderers.h"
+#include "platform/scene/Check.h"
 #include "platform/scene/Fields.h"
 #include "production/Stack_Detail.h"
-#include "production/register.h"
+#include "production/register_bases.h"
 #include "stations/Kran.h"
 #include "stations/Kran_Input.h"
 #include "stations/Kran_Point.h"
 #include "stations/User_Kran.h"
+#include "stations/check_rooms.h"
 
 namespace game {
+
+namespace {
+
+namespace check = eng::check;
+
+check::Rule desk_bubbles() {
+  return [](eng::CheckCtx& c) {
+    const eng::GameObject* desk = c.object().find_path("#0/#0");
+    if (!desk) return;
+    int n = 0;
+    auto count = [&](auto& self, const eng::GameObject& o) -> void {
+      n += check::component_of(o, "Sms") != nullptr;
+      for (const eng::GameObject* ch : o.children()) self(self, *ch);
+    };
+    count(count, *desk);
+    if (n < 3) c.fault("child #0/#0", "the control desk holds " + std::to_string(n) + " Sms bubbles, needs 3");
+  };
+}
+
+}  // namespace
 
 void register_crane(eng::Registry& reg) {
   reg.add<Kran>("Kran")
@@ -38,8 +60,21 @@ void register_crane(eng::Registry& reg) {
       .field("_Kruk", &Kran::_Kruk)
       .field("_sms_L", &Kran::_sms_L)
       .field("_corr_Cran", &Kran::_corr_Cran)
-      .method("fn_Over", &Kran::fn_Over);
-  reg.add<Kran_Input>("Kran_Input").field("_Kran", &Kran_Input::_Kran);
+      .method("fn_Over", &Kran::fn_Over)
+      .check(in_room_with_gate())
+      .check(detail_group())
+      .check(check::child("#0/#0", "the cabin (child 0) and its control desk"))
+      .check(check::child("#0/#0/#1", "the control stick beside the cabin button"))
+      .check(check::child("#1/#0", "the rope of the winch trolley"))
+      .check(check::child("#1/#1/#1", "the hook's holder of the lifted piece"))
+      .check(check::child("#2/#0/#3", "the part hidden in the cabin"))
+      .check(desk_bubbles())
+      .check(check::set("_pref_Trans"))
+      .check(check::keyed("_cur_Cam"))
+      .check(check::keyed("_cur_Desk"));
+  reg.add<Kran_Input>("Kran_Input")
+      .field("_Kran", &Kran_Input::_Kran)
+      .check(check::parent_kind({"Kran"}, "the button does nothing"));
   reg.add<Kran_Point>("Kran_Point");
   add_user<User_Kran>(reg, "User_Kran").field("_Cran", &User_Kran::_Cran);
 }

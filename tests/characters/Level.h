@@ -11,7 +11,7 @@
 #include "characters/HERO.h"
 #include "characters/JOY.h"
 #include "characters/Unit.h"
-#include "game/register.h"
+#include "game/register_types.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/scene/Fields.h"
 #include "production/Stack.h"

@@ -4,10 +4,10 @@
 
 #include "flow/Next.h"
 #include "flow/PROTO.h"
+#include "flow/User_Next.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderers.h"
 #include "production/ItemsScene.h"
-#include "production/User_Next.h"
 
 using namespace game;
 

@@ -15,7 +15,7 @@
 #include "production/Stack_Detail.h"
 #include "production/Stack_Trash.h"
 #include "production/User.h"
-#include "production/register.h"
+#include "production/register_bases.h"
 
 using namespace game;
 

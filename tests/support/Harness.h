@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/register.h"
+#include "game/register_types.h"
 #include "platform/app/App.h"
 
 namespace test {

@@ -189,6 +189,60 @@ Rule files(std::string field, std::string folder, std::string suffix) {
   };
 }
 
+const Component* component_of(const GameObject& o, std::string_view kind) {
+  for (auto& c : o.components())
+    if (c->type() && c->type()->name == kind) return c.get();
+  return nullptr;
+}
+
+json field_of(const Component& c, std::string_view name) {
+  const FieldInfo* f = c.type() ? c.type()->field(name) : nullptr;
+  return f ? f->write(c) : json();
+}
+
+Rule same_object(std::string kind, std::string what) {
+  return [kind = std::move(kind), what = std::move(what)](CheckCtx& c) {
+    if (!component_of(c.object(), kind)) c.fault("", "has no " + kind + " on the same object: " + what);
+  };
+}
+
+Rule in_tree(std::string kind, std::string what) {
+  return [kind = std::move(kind), what = std::move(what)](CheckCtx& c) {
+    auto has = [&](auto& self, const GameObject& o) -> bool {
+      if (component_of(o, kind)) return true;
+      for (const GameObject* ch : o.children())
+        if (self(self, *ch)) return true;
+      return false;
+    };
+    if (!has(has, c.object())) c.fault("", "has no " + kind + " on itself or below: " + what);
+  };
+}
+
+Rule parent_kind(std::initializer_list<std::string_view> kinds, std::string what) {
+  std::vector<std::string> names(kinds.begin(), kinds.end());
+  return [names, what = std::move(what)](CheckCtx& c) {
+    for (const GameObject* p = &c.object(); p; p = p->parent())
+      for (auto& k : names)
+        if (component_of(*p, k)) return;
+    c.fault("", "has no " + names.front() + " on itself or a parent: " + what);
+  };
+}
+
+Rule collider_here(std::string what) {
+  return [what = std::move(what)](CheckCtx& c) {
+    for (const char* k : {"SphereCollider", "BoxCollider", "CapsuleCollider", "MeshCollider"})
+      if (component_of(c.object(), k)) return;
+    c.fault("", "has no collider on the same object: " + what);
+  };
+}
+
+Rule names_kind(std::string field, std::string kind) {
+  return [field = std::move(field), kind = std::move(kind)](CheckCtx& c) {
+    GameObject* o = c.target(field);
+    if (o && !component_of(*o, kind)) c.fault(field, "names " + o->path() + ", which has no " + kind);
+  };
+}
+
 }  // namespace check
 
 namespace {

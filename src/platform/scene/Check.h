@@ -2,16 +2,20 @@
 // Check: what `game --check-scenes` runs before a build ships. Every scene of the build list
 // (or the one --scene file) and every template under <assets>/templates is read without waking
 // anything, and each component is held against the rules registered for its kind. Rules read
-// fields as the dump writes them, so a table of rules needs nothing from the kinds' headers:
+// fields as the dump writes them. A kind's rules are registered with the kind itself:
 //
-//   reg.checks.push_back({"Printer_X", check::above("_timer", 0)});
-//   reg.checks.push_back({"PROTO", check::entries("_pref_Sound", 12)});
-//   reg.checks.push_back({"Printer_X", check::child("#0/#1", "the model part that gets the outline")});
+//   reg.add<Printer_X>("Printer_X")
+//       .field("_timer", &Printer_X::_timer)
+//       .check(check::above("_timer", 0))
+//       .check(check::child("#0/#1", "the model part that gets the outline"));
+//
+// Rules that hold for every kind with a given field go straight into `reg.checks`.
 //
 // Each fault is one line "<file>: <object path>: <Kind.field>: <what>", worded like the
 // loader's errors; a file that does not load is one fault with the loader's own message. A rule
 // that names a field its kind does not have is a fault too: the table is out of date.
 #include <functional>
+#include <initializer_list>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -76,6 +80,21 @@ Rule keyed(std::string field);
 Rule text(std::string field);
 // A text field, or each entry of a list of texts, names a file <assets>/<folder>/<name><suffix>.
 Rule files(std::string field, std::string folder, std::string suffix = "");
+// The object carries a component of `kind` too; `what` says what goes wrong without it.
+Rule same_object(std::string kind, std::string what);
+// The object or one below it carries a component of `kind`.
+Rule in_tree(std::string kind, std::string what);
+// The object or one of its parents carries a component of one of `kinds` (the first is named).
+Rule parent_kind(std::initializer_list<std::string_view> kinds, std::string what);
+// The object carries a collider, so that overlap queries find it.
+Rule collider_here(std::string what);
+// A reference field that must name an object carrying `kind` (the field's type only asks for an object).
+Rule names_kind(std::string field, std::string kind);
+
+// The first component of `kind` on the object, or null; a field's value as the dump writes it
+// (null when the component has no such field).
+const Component* component_of(const GameObject& o, std::string_view kind);
+json field_of(const Component& c, std::string_view name);
 
 }  // namespace check
 

@@ -183,7 +183,12 @@ struct FieldIO<std::vector<X>> {
 template <class T>
 class TypeBuilder {
  public:
-  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+  TypeBuilder(Registry& reg, TypeInfo& info) : reg_(reg), info_(info) {}
+  // A rule `game --check-scenes` holds every component of this kind against (scene/Check.h).
+  TypeBuilder& check(std::function<void(CheckCtx&)> rule) {
+    reg_.checks.emplace_back(info_.name, std::move(rule));
+    return *this;
+  }
   template <class M, class C>
   TypeBuilder& field(std::string name, M C::*member) {
     static_assert(std::is_base_of_v<C, T>);
@@ -225,6 +230,7 @@ class TypeBuilder {
   }
 
  private:
+  Registry& reg_;
   TypeInfo& info_;
 };
 

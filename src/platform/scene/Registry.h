@@ -119,7 +119,7 @@ class Registry {
     by_name_[name] = info.get();
     by_id_[info->id] = info.get();
     types_.push_back(std::move(info));
-    return TypeBuilder<T>(ref);
+    return TypeBuilder<T>(*this, ref);
   }
   const TypeInfo* find(std::string_view name) const {
     auto it = by_name_.find(std::string(name));

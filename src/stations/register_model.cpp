@@ -1,15 +1,19 @@
-#include "stations/register.h"
+#include "stations/register_model.h"
 
 #include "platform/physics/Collider.h"
+#include "platform/scene/Check.h"
 #include "platform/scene/Fields.h"
 #include "production/Fact.h"
-#include "production/register.h"
+#include "production/register_bases.h"
 #include "stations/Model.h"
 #include "stations/User_Model.h"
+#include "stations/check_rooms.h"
 
 namespace game {
 
-void register_stations(eng::Registry& reg) {
+namespace check = eng::check;
+
+void register_model(eng::Registry& reg) {
   reg.add<Model>("Model")
       .field("_pref_par_Electric", &Model::_pref_par_Electric)
       .field("_Next", &Model::_Next)
@@ -20,7 +24,9 @@ void register_stations(eng::Registry& reg) {
       .field("_detail_count", &Model::_detail_count)
       .field("itemPlace", &Model::itemPlace)
       .field("_corr_Model_In", &Model::_corr_Model_In)
-      .method("fn_Over", &Model::fn_Over);
+      .method("fn_Over", &Model::fn_Over)
+      .check(in_room_with_gate())
+      .check(detail_group());
   add_user<User_Model>(reg, "User_Model").field("_Model", &User_Model::_Model);
 }
 

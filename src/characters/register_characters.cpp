@@ -1,4 +1,4 @@
-#include "characters/register.h"
+#include "characters/register_characters.h"
 
 #include "characters/Bot.h"
 #include "characters/Ctrl.h"
@@ -17,11 +17,14 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Outline.h"
 #include "platform/render/Renderers.h"
+#include "platform/scene/Check.h"
 #include "platform/scene/Fields.h"
 #include "platform/ui/Canvas.h"
 #include "production/Stack.h"
 
 namespace game {
+
+namespace check = eng::check;
 
 void register_characters(eng::Registry& reg) {
   reg.add<Ctrl>("Ctrl");
@@ -54,19 +57,38 @@ void register_characters(eng::Registry& reg) {
       .method("fn_Stack_Sort", &Unit::fn_Stack_Sort)
       .method("fn_Stack_Droop", &Unit::fn_Stack_Droop)
       .method("fn_Stack_Go", &Unit::fn_Stack_Go)
-      .method("fn_Destroy", &Unit::fn_Destroy);
-  reg.add<HERO>("HERO").field("_input_speed", &HERO::_input_speed).field("_Unit", &HERO::_Unit);
-  reg.add<Bot>("Bot").field("_Ani", &Bot::_Ani);
+      .method("fn_Destroy", &Unit::fn_Destroy)
+      .check(check::at_least("_stack_max", 0))
+      .check(check::above("_max_hp", 0))
+      .check(check::at_least("_speed", 0))
+      .check(check::within("_klan", 0, 1))
+      .check(check::at_least("_magnit_radius", 0));
+  reg.add<HERO>("HERO")
+      .field("_input_speed", &HERO::_input_speed)
+      .field("_Unit", &HERO::_Unit)
+      .check(check::same_object("Unit", "the hero does not move"));
+  reg.add<Bot>("Bot")
+      .field("_Ani", &Bot::_Ani)
+      .check(check::in_tree("Animator", "the figure cannot hold the station tools"));
   reg.add<JOY>("JOY")
       .field("_show", &JOY::_show)
       .field("m_Raycaster", &JOY::m_Raycaster)
       .field("_v_Start", &JOY::_v_Start)
       .field("_v_Delta", &JOY::_v_Delta)
       .field("_v_Joy_2d", &JOY::_v_Joy_2d)
-      .field("_v_Joy_3d", &JOY::_v_Joy_3d);
-  reg.add<Use>("Use").field("_mat_Circ", &Use::_mat_Circ).field("_mat_Icon", &Use::_mat_Icon);
+      .field("_v_Joy_3d", &JOY::_v_Joy_3d)
+      .check(check::set("m_Raycaster"));
+  reg.add<Use>("Use")
+      .field("_mat_Circ", &Use::_mat_Circ)
+      .field("_mat_Icon", &Use::_mat_Icon)
+      .check(check::child("#0", "the ring's renderer"))
+      .check(check::child("#2", "the icon's renderer"));
   reg.add<Sms>("Sms").field("_text_L", &Sms::_text_L);
-  reg.add<Hp>("Hp").field("_trn_Pivot", &Hp::_trn_Pivot).field("_trn_Line", &Hp::_trn_Line);
+  reg.add<Hp>("Hp")
+      .field("_trn_Pivot", &Hp::_trn_Pivot)
+      .field("_trn_Line", &Hp::_trn_Line)
+      .check(check::child("#0/#0", "the bar's background"))
+      .check(check::child("#0/#1", "the bar's fill line"));
 }
 
 }  // namespace game

@@ -1,19 +1,20 @@
-#include "game/register.h"
+#include "game/register_types.h"
 
-#include "characters/register.h"
+#include "characters/register_characters.h"
 #include "economy/register_combat.h"
 #include "economy/register_money.h"
 #include "economy/register_outfits.h"
+#include "economy/register_points.h"
 #include "effects/register_effects.h"
-#include "flow/register.h"
+#include "flow/register_flow.h"
 #include "game/check.h"
 #include "game/check_layout.h"
-#include "production/register.h"
+#include "production/register_factory.h"
+#include "production/register_items.h"
 #include "production/register_places.h"
-#include "production/register_stations.h"
 #include "production/register_vehicles.h"
-#include "stations/register.h"
 #include "stations/register_crane.h"
+#include "stations/register_model.h"
 #include "stations/register_paint_fuel.h"
 #include "stations/register_printers.h"
 
@@ -22,14 +23,15 @@ namespace game {
 void register_types(eng::Registry& reg) {
   register_flow(reg);
   register_characters(reg);
-  register_production(reg);
-  register_mining(reg);
-  register_stations(reg);
+  register_items(reg);
+  register_factory(reg);
+  register_model(reg);
   register_crane(reg);
   register_paint_fuel(reg);
   register_money(reg);
   register_outfits(reg);
   register_combat(reg);
+  register_points(reg);
   register_places(reg);
   register_printers(reg);
   register_vehicles(reg);

@@ -1,6 +1,5 @@
-#include "production/register.h"
+#include "production/register_items.h"
 
-#include "flow/Next.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Outline.h"
@@ -13,11 +12,11 @@
 #include "production/Stack_Jewl.h"
 #include "production/Stack_Stvor.h"
 #include "production/Stack_Trash.h"
-#include "production/User_Next.h"
+#include "production/register_bases.h"
 
 namespace game {
 
-void register_production(eng::Registry& reg) {
+void register_items(eng::Registry& reg) {
   add_stack<Stack>(reg, "Stack");
   add_stack<Stack_Barr>(reg, "Stack_Barr");
   add_stack<Stack_Detail>(reg, "Stack_Detail")
@@ -30,8 +29,6 @@ void register_production(eng::Registry& reg) {
   add_stack<Stack_Stvor>(reg, "Stack_Stvor");
   add_stack<Stack_Trash>(reg, "Stack_Trash").field("_corr_Magnit", &Stack_Trash::_corr_Magnit);
 
-  reg.add<Next>("Next").field("_Col", &Next::_Col).field("_corr_Active", &Next::_corr_Active);
-  add_user<User_Next>(reg, "User_Next").field("_Next", &User_Next::_Next);
   reg.add<Reach>("Reach")
       .field("_station", &Reach::_station)
       .field("_radius", &Reach::_radius)

@@ -1,6 +1,6 @@
 #pragma once
-// Registration of the production kinds. The helpers register the fields a kind inherits from
-// Stack or User first, so every item and use kind lists its base fields in the same order.
+// The fields an item kind inherits from Stack and a use kind from User, registered first, so
+// every item and use kind lists its base fields in the same order.
 #include <string>
 
 #include "characters/Unit.h"
@@ -10,8 +10,6 @@
 #include "production/User.h"
 
 namespace game {
-
-void register_production(eng::Registry& reg);
 
 template <class T>
 eng::TypeBuilder<T> add_stack(eng::Registry& reg, const std::string& name) {

@@ -1,22 +1,16 @@
 #pragma once
 // User_Next: the hero walks through a room's exit gate and the room is finished.
+#include "flow/Next.h"
 #include "production/User.h"
 
 namespace game {
 
-class Next;
-
-class User_Next : public User {
+class User_Next : public Station_User<User_Next, Next, kUse_Next, &Next::ie_Active> {
  public:
   eng::Ref<Next> _Next;
-
-  void awake() override;
-  void update() override;
-
-  eng::Routine ie_Use(eng::Ref<Next> _station);
+  static constexpr auto kStation = &User_Next::_Next;
 
  protected:
-  eng::RoutineRef fn_Transfer() override;
   void fn_Transfer_After() override;
 };
 
