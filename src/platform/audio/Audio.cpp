@@ -92,11 +92,19 @@ std::shared_ptr<Clip> Audio::clip(const std::string& name, const std::string& wh
     error = "empty clip name";
   else if (!plain_asset_name(key, why))
     error = "the name " + why;
-  else
+  else {
+    forget_long_unused();
     c = Clip::load(world_.assets_dir + "/sounds/" + key + ".wav", error);
+  }
   if (!c) world_.log.line("audio: " + (where.empty() ? "" : where + ": ") + "cannot load clip '" + key + "': " + error);
   clips_[key] = c;
   return c;
+}
+
+void Audio::forget_long_unused() {
+  std::erase_if(clips_, [](const auto& kv) {
+    return kv.second && kv.second.use_count() == 1 && kv.second->seconds() > kKeepSeconds;
+  });
 }
 
 void Audio::prune() {
