@@ -292,6 +292,35 @@ TEST(AudioService, HeadlessPlaysThroughTheDummyDevice) {
   EXPECT_EQ(audio->plays(), 103) << "play is a registered operation";
 }
 
+TEST(AudioService, ALongClipNothingHoldsIsLetGoWhenAnotherLoads) {
+  Standalone s;
+  std::string dir = test::temp_dir("audio");
+  s.world.assets_dir = dir;
+  std::filesystem::create_directories(dir + "/sounds");
+  auto wav_of = [&](const std::string& name, double seconds) {
+    test::write_file(dir + "/sounds/" + name + ".wav",
+                     wav_bytes(1, 8000, 16, std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 8000), 500)));
+  };
+  wav_of("music", Audio::kKeepSeconds + 1);
+  wav_of("held_music", Audio::kKeepSeconds + 1);
+  wav_of("pop", 0.2);
+  wav_of("ding", 0.2);
+  Audio audio(s.world, "none");
+  auto held = audio.clip("held_music");
+  std::weak_ptr<Clip> pop = audio.clip("pop"), music = audio.clip("music");
+  EXPECT_EQ(audio.clip("music"), music.lock()) << "a clip is loaded once";
+  EXPECT_FALSE(music.expired()) << "kept while no other clip is loaded";
+
+  audio.clip("ding");
+  EXPECT_TRUE(music.expired()) << "the long clip nothing held";
+  EXPECT_FALSE(pop.expired()) << "short clips stay for the run";
+  EXPECT_EQ(audio.clip("held_music"), held) << "a long clip in use stays";
+  auto again = audio.clip("music");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->frames(), held->frames()) << "and one let go loads again when asked for";
+  std::filesystem::remove_all(dir);
+}
+
 TEST(AudioService, BrokenClipNamesAreReportedWithFileAndObject) {
   test::Harness h(R"({"objects": [
     {"name": "Box", "children": [{"name": "Horn", "components": [{"type": "AudioSource", "clip": "nosuch"}]}]},
