@@ -1,6 +1,9 @@
 #include "platform/audio/Audio.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +98,11 @@ std::shared_ptr<Clip> Audio::clip(const std::string& name, const std::string& wh
   else {
     forget_long_unused();
     c = Clip::load(world_.assets_dir + "/sounds/" + key + ".wav", error);
+#ifdef __GLIBC__
+    // Converting a long sound takes work memory of ten times its size; given back now, it does
+    // not stay in the process's footprint for the rest of the run.
+    if (c && c->seconds() > kKeepSeconds) malloc_trim(0);
+#endif
   }
   if (!c) world_.log.line("audio: " + (where.empty() ? "" : where + ": ") + "cannot load clip '" + key + "': " + error);
   clips_[key] = c;
