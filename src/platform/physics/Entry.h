@@ -129,18 +129,8 @@ class PairCache : public btHashedOverlappingPairCache {
   }
 };
 
-// The library's pools of contact manifolds and pair algorithms are made whole up front (4,096
-// each by default, 4.4 MB resident); a whole play has at most about 200 manifolds. Past the pool
-// the library takes them from the heap, as it does for the stress scenes.
-inline btDefaultCollisionConstructionInfo pool_sizes() {
-  btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = 1024;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
-  return info;
-}
-
 struct Physics::Lib {
-  btDefaultCollisionConfiguration config{pool_sizes()};
+  btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   PairCache pairs;
   btDbvtBroadphase broadphase{&pairs};
