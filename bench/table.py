@@ -22,6 +22,7 @@ BUDGETS = {
     "BM_ReloadLevel2": (20, None),
     "game: level render draw calls (median / max)": (None, 120),
     "game: launch to first frame (process wall)": (150, None),
+    "game: launch to the first window swap (process wall, Xvfb)": (200, None),
     "game: autoplay simulation frame": (0.25, 0.75),
     "game: autoplay peak resident memory": (50, None),
     "game: level render 720x1480 (autoplay, software)": (6, 12),
@@ -101,6 +102,9 @@ def process_rows(pr, rows):
     a = pr["autoplay"]
     rows.add("game: launch to first frame (process wall)", pr["launch_wall_ms"]["median"], pr["launch_wall_ms"]["p99"])
     rows.add("game: first_frame_ms (own figure)", pr["first_frame_ms"]["median"], pr["first_frame_ms"]["p99"])
+    if "window_launch_ms" in pr:
+        w = pr["window_launch_ms"]
+        rows.add("game: launch to the first window swap (process wall, Xvfb)", w["median"], w["p99"])
     if "shutdown_ms" in pr:
         rows.add("game: shutdown after the last frame", pr["shutdown_ms"]["median"], pr["shutdown_ms"]["p99"])
     rows.add(f"game: autoplay simulation frame ({a['frames']} frames)", a["frame_ms"]["median"], a["frame_ms"]["p99"])
@@ -116,6 +120,12 @@ def process_rows(pr, rows):
         stretches = pr.get("level_render_ms_per_1000_frames") or [math.nan]
         rows.add("game: level render, slowest 1000-frame stretch (median)", max(stretches), max(stretches))
         rows.add("game: rendered play peak resident memory", pr["level_peak_rss_mb"], pr["level_peak_rss_mb"], unit="MB")
+        if "rasteriser_rss_mb" in pr:
+            # The software rasteriser's own code and data: an empty scene drawn, less it not drawn.
+            own = pr["rasteriser_rss_mb"]
+            rows.add("game: the rasteriser's own resident memory (empty scene)", own, own, unit="MB")
+            rest = pr["level_peak_rss_mb"] - own
+            rows.add("game: rendered play peak resident memory, less the rasteriser's own", rest, rest, unit="MB")
         calls = pr.get("level_draw_calls") or {"median": math.nan, "max": math.nan}
         rows.add("game: level render draw calls (median / max)", calls["median"], calls["max"], unit="")
 

@@ -49,11 +49,10 @@ struct Play : Deviceless, test::Harness {
 std::vector<double> bands(const Clip& c) {
   const double freqs[] = {120, 250, 500, 1000, 2000, 4000, 8000};
   std::vector<double> e;
-  auto s = c.samples();
   for (double f : freqs) {
     double k = 2 * std::cos(2 * std::numbers::pi * f / kMixRate), a = 0, b = 0;
     for (std::size_t i = 0; i < c.frames(); ++i) {
-      double x = s[2 * i] + k * a - b;
+      double x = c.sample(i, 0) + k * a - b;
       b = a;
       a = x;
     }

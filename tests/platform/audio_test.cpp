@@ -129,6 +129,28 @@ TEST(AudioMixer, PitchResamplesByInterpolation) {
   }
 }
 
+TEST(AudioMixer, AMonoClipSoundsAsItsStereoTwin) {
+  std::vector<std::int16_t> wave(700);
+  for (std::size_t i = 0; i < wave.size(); ++i) wave[i] = static_cast<std::int16_t>((i * 7919) % 20000 - 10000);
+  auto mono = std::make_shared<Clip>("m", wave, 1);
+  auto twin = mono_clip("s", wave);
+  ASSERT_EQ(mono->frames(), twin->frames());
+  struct Case {
+    float pitch;
+    bool loop;
+  } cases[] = {{1, false}, {0.7f, false}, {1.9f, false}, {1, true}, {1.3f, true}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << (c.loop ? ", looping" : ""));
+    Voice a{mono, 3.5, 0.8f, c.pitch}, b{twin, 3.5, 0.8f, c.pitch};
+    a.loop = b.loop = c.loop;
+    std::vector<std::int16_t> out_a(2 * 2000), out_b(2 * 2000);  // past the clip's end
+    eng::mix(std::span(&a, 1), 1, false, out_a);
+    eng::mix(std::span(&b, 1), 1, false, out_b);
+    EXPECT_EQ(out_a, out_b);
+    EXPECT_DOUBLE_EQ(a.position, b.position);
+  }
+}
+
 TEST(AudioMixer, MutedOutputIsSilentButVoicesMoveOn) {
   Voice voices[] = {{mono_clip("sq", square(100, 9000)), 0, 1, 1}};
   std::vector<std::int16_t> out(2 * 60, 5);
@@ -143,8 +165,9 @@ TEST(AudioClip, LoadsMonoAndStereoAtAnyRateIntoTheMixFormat) {
   ASSERT_TRUE(pop) << error;
   EXPECT_EQ(pop->name(), "pop");
   EXPECT_NEAR(pop->seconds(), 0.14, 0.01);
-  auto& s = pop->samples();
-  for (std::size_t i = 0; i < s.size(); i += 2) ASSERT_EQ(s[i], s[i + 1]) << "a mono file plays the same on both sides";
+  EXPECT_EQ(pop->channels(), 1) << "a mono file is kept mono";
+  for (std::size_t i = 0; i < pop->frames(); ++i)
+    ASSERT_EQ(pop->sample(i, 0), pop->sample(i, 1)) << "a mono file plays the same on both sides";
 
   std::string dir = test::temp_dir("audio");
   std::vector<std::int16_t> lr;
@@ -157,8 +180,9 @@ TEST(AudioClip, LoadsMonoAndStereoAtAnyRateIntoTheMixFormat) {
   ASSERT_TRUE(st) << error;
   EXPECT_NEAR(st->seconds(), 0.1, 0.002);
   std::size_t mid = st->frames() / 2;
-  EXPECT_NEAR(st->samples()[2 * mid], 8000, 80);
-  EXPECT_NEAR(st->samples()[2 * mid + 1], -8000, 80);
+  EXPECT_EQ(st->channels(), 2);
+  EXPECT_NEAR(st->sample(mid, 0), 8000, 80);
+  EXPECT_NEAR(st->sample(mid, 1), -8000, 80);
   std::filesystem::remove_all(dir);
 }
 
@@ -266,6 +290,35 @@ TEST(AudioService, HeadlessPlaysThroughTheDummyDevice) {
   h.w().invoke(quiet, "play", 0);
   h.frames(1);
   EXPECT_EQ(audio->plays(), 103) << "play is a registered operation";
+}
+
+TEST(AudioService, ALongClipNothingHoldsIsLetGoWhenAnotherLoads) {
+  Standalone s;
+  std::string dir = test::temp_dir("audio");
+  s.world.assets_dir = dir;
+  std::filesystem::create_directories(dir + "/sounds");
+  auto wav_of = [&](const std::string& name, double seconds) {
+    test::write_file(dir + "/sounds/" + name + ".wav",
+                     wav_bytes(1, 8000, 16, std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 8000), 500)));
+  };
+  wav_of("music", Audio::kKeepSeconds + 1);
+  wav_of("held_music", Audio::kKeepSeconds + 1);
+  wav_of("pop", 0.2);
+  wav_of("ding", 0.2);
+  Audio audio(s.world, "none");
+  auto held = audio.clip("held_music");
+  std::weak_ptr<Clip> pop = audio.clip("pop"), music = audio.clip("music");
+  EXPECT_EQ(audio.clip("music"), music.lock()) << "a clip is loaded once";
+  EXPECT_FALSE(music.expired()) << "kept while no other clip is loaded";
+
+  audio.clip("ding");
+  EXPECT_TRUE(music.expired()) << "the long clip nothing held";
+  EXPECT_FALSE(pop.expired()) << "short clips stay for the run";
+  EXPECT_EQ(audio.clip("held_music"), held) << "a long clip in use stays";
+  auto again = audio.clip("music");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->frames(), held->frames()) << "and one let go loads again when asked for";
+  std::filesystem::remove_all(dir);
 }
 
 TEST(AudioService, BrokenClipNamesAreReportedWithFileAndObject) {

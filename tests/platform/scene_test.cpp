@@ -134,3 +134,50 @@ TEST(Scenes, RotationFieldsReadAndWriteAsEulerDegrees) {
   json d = dump_world(h.w());
   EXPECT_NEAR(d["objects"][0]["components"]["Linker"]["_q_Turn"][1].get<float>(), 90, 1e-3);
 }
+
+// A level reloads every round and its assets are read only the first time; a file that changes
+// on disk between loads is read again, so a damaged one still stops the load naming it, and a
+// mended one loads.
+TEST(Scenes, AnAssetChangedBetweenLoadsIsReadAgain) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* folder;
+    const char* file;
+    const char* component;
+    const char* field;
+  } cases[] = {
+      {"sounds", "pop.wav", R"({"type": "AudioSource", "clip": "pop", "play_on_awake": false})", "AudioSource.clip"},
+      {"meshes", "paint_car.gltf", R"({"type": "MeshRenderer", "mesh": "paint_car.gltf"})", "MeshRenderer.mesh"},
+      {"textures", "knob.png", R"({"type": "MeshRenderer", "mesh": "box", "materials": [{"texture": "knob.png"}]})",
+       "MeshRenderer.materials[0].texture"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string dir = test::temp_dir("asset-change");
+    fs::copy(std::string(ARCADE_ASSETS), dir + "/assets", fs::copy_options::recursive);
+    std::string asset = dir + "/assets/" + c.folder + "/" + c.file;
+    std::string good = test::read_file(asset);
+    std::string level = dir + "/level.json";
+    test::write_file(level, std::string(R"({"objects": [{"name": "Thing", "components": [)") + c.component + "]}]}");
+    test::Harness h(R"({"objects": []})", &game::register_types, {"--assets", dir + "/assets"});
+    ASSERT_TRUE(h.ok) << h.log();
+    World& w = h.w();
+    auto load = [&]() -> std::string {
+      try {
+        w.unload(w.load_scene_file(level));
+        return "";
+      } catch (const SceneError& e) {
+        return e.what();
+      }
+    };
+    EXPECT_EQ(load(), "");
+    EXPECT_EQ(load(), "") << "read once, and loaded again";
+    test::write_file(asset, "damaged on disk after the first loads");
+    std::string error = load();
+    EXPECT_NE(error.find(std::string("level.json: Thing: ") + c.field), std::string::npos) << error;
+    EXPECT_NE(error.find(asset), std::string::npos) << error;
+    test::write_file(asset, good);
+    EXPECT_EQ(load(), "") << "mended";
+    fs::remove_all(dir);
+  }
+}

@@ -119,13 +119,10 @@ bool App::setup() {
       w.load_scene_file(opts_.scene);
     } else {
       // Every scene of the build list is read once up front, so a broken level stops the
-      // program here rather than in the middle of a run.
+      // program here rather than in the middle of a run. Reading is enough: waking a level
+      // would decode its music for nothing at every launch.
       for (std::size_t i = 2; i < w.build_list.size(); ++i)
-        if (!w.build_list[i].empty()) {
-          Scene* s = w.load_scene_file(w.assets_dir + "/" + w.build_list[i], static_cast<int>(i));
-          w.unload(s);
-        }
-      w.load_times.clear();
+        if (!w.build_list[i].empty()) w.check_scene_file(w.assets_dir + "/" + w.build_list[i], static_cast<int>(i));
       if (w.build_list.empty() || w.build_list[0].empty())
         throw SceneError(build + ": no start scene at build index 0");
       w.load_scene_file(w.assets_dir + "/" + w.build_list[0], 0);

@@ -1,6 +1,9 @@
 #include "platform/audio/Audio.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -92,11 +95,24 @@ std::shared_ptr<Clip> Audio::clip(const std::string& name, const std::string& wh
     error = "empty clip name";
   else if (!plain_asset_name(key, why))
     error = "the name " + why;
-  else
+  else {
+    forget_long_unused();
     c = Clip::load(world_.assets_dir + "/sounds/" + key + ".wav", error);
+#ifdef __GLIBC__
+    // Converting a long sound takes work memory of ten times its size; given back now, it does
+    // not stay in the process's footprint for the rest of the run.
+    if (c && c->seconds() > kKeepSeconds) malloc_trim(0);
+#endif
+  }
   if (!c) world_.log.line("audio: " + (where.empty() ? "" : where + ": ") + "cannot load clip '" + key + "': " + error);
   clips_[key] = c;
   return c;
+}
+
+void Audio::forget_long_unused() {
+  std::erase_if(clips_, [](const auto& kv) {
+    return kv.second && kv.second.use_count() == 1 && kv.second->seconds() > kKeepSeconds;
+  });
 }
 
 void Audio::prune() {

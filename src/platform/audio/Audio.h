@@ -26,6 +26,10 @@ class Audio : public Module {
   static constexpr std::size_t kRecentPlays = 64;  // clip names kept by recent()
   static constexpr int kDeviceFrames = 1024;       // frames per callback, about 21 ms
   static constexpr int kDummyFrames = 128;         // the same on the dummy device
+  // Clips up to this long stay loaded for the whole run; a longer one (a level's music) is let go
+  // once nothing plays or holds it and another clip is to be loaded, so the loops of the level
+  // left behind are not held while the next level's are converted.
+  static constexpr double kKeepSeconds = 5;
 
   // `driver`: "" lets SDL choose (the SDL_AUDIODRIVER variable wins), "none" opens no device,
   // any other name asks SDL for that driver ("dummy", "disk", "pulseaudio"…).
@@ -72,6 +76,7 @@ class Audio : public Module {
  private:
   class Lock;
   static void callback(void* self, std::uint8_t* stream, int len);
+  void forget_long_unused();
   void prune();  // drops finished voices; only here, so clips are never freed in the callback
   void add(Voice v);
 

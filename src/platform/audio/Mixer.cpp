@@ -11,6 +11,8 @@ namespace {
 // Mixing goes through a float buffer this many frames long, kept on the callback's stack.
 constexpr std::size_t kChunkFrames = 256;
 
+// A mono clip's one sample goes to both sides.
+template <int kChannels>
 void add_voice(Voice& v, std::span<float> acc, std::size_t frames) {
   const std::int16_t* s = v.clip->samples().data();
   const std::size_t length = v.clip->frames();
@@ -24,8 +26,9 @@ void add_voice(Voice& v, std::span<float> acc, std::size_t frames) {
     bool last = at + 1 >= length;
     std::size_t next = last ? 0 : at + 1;
     for (int c = 0; c < kMixChannels; ++c) {
-      float a = s[at * kMixChannels + c];
-      float b = last && !v.loop ? 0.0f : s[next * kMixChannels + c];
+      const int side = kChannels == 1 ? 0 : c;
+      float a = s[at * kChannels + side];
+      float b = last && !v.loop ? 0.0f : s[next * kChannels + side];
       acc[i * kMixChannels + c] += v.volume * (a + (b - a) * frac);
     }
     v.position += step;
@@ -54,8 +57,13 @@ void mix(std::span<Voice> voices, float master, bool muted, std::span<std::int16
     std::size_t n = std::min(kChunkFrames, total - start);
     std::span<float> chunk(acc.data(), n * kMixChannels);
     std::fill(chunk.begin(), chunk.end(), 0.0f);
-    for (Voice& v : voices)
-      if (!v.done()) add_voice(v, chunk, n);
+    for (Voice& v : voices) {
+      if (v.done()) continue;
+      if (v.clip->channels() == 1)
+        add_voice<1>(v, chunk, n);
+      else
+        add_voice<2>(v, chunk, n);
+    }
     std::int16_t* o = out.data() + start * kMixChannels;
     for (std::size_t i = 0; i < chunk.size(); ++i) {
       float x = chunk[i] * master;

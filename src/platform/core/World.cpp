@@ -343,26 +343,34 @@ void World::apply_scene_requests() {
   }
 }
 
-Scene* World::load_scene_file(const std::string& path, int build_index) {
+Scene* World::build_scene_file(const std::string& path, int build_index, std::vector<GameObject*>& roots) {
   std::string name = path.substr(path.find_last_of('/') + 1);
   if (auto dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
   scenes_.push_back(std::make_unique<Scene>(name, build_index));
   Scene* s = scenes_.back().get();
   s->file = path;
-  std::vector<GameObject*> roots;
-  auto t0 = std::chrono::steady_clock::now();
   try {
     roots = SceneLoader(*this).build_file(path, s);
   } catch (...) {
-    s->unloading = true;
-    for (GameObject* r : std::vector<GameObject*>(s->roots_.items())) destroy(r);
-    flush_destroys();
+    unload(s);
     throw;
   }
+  return s;
+}
+
+Scene* World::load_scene_file(const std::string& path, int build_index) {
+  std::vector<GameObject*> roots;
+  auto t0 = std::chrono::steady_clock::now();
+  Scene* s = build_scene_file(path, build_index, roots);
   for (GameObject* r : roots) SceneLoader::wake(r);
-  load_times.emplace_back(name,
+  load_times.emplace_back(s->name,
                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   return s;
+}
+
+void World::check_scene_file(const std::string& path, int build_index) {
+  std::vector<GameObject*> roots;
+  unload(build_scene_file(path, build_index, roots));
 }
 
 void World::unload(Scene* s) {

@@ -17,6 +17,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
+#include "platform/scene/Assets.h"
 #include "platform/scene/Registry.h"
 #include "platform/time/Scheduler.h"
 #include "platform/time/Time.h"
@@ -93,6 +94,7 @@ class World {
   // Scenes. Loading by build index is requested and done at the next scene point of the frame.
   std::vector<std::string> build_list;  // scene files by build index; "" where unused
   std::string assets_dir;
+  AssetChecks asset_checks;
   Scene* active_scene() const;
   Scene* templates() { return templates_.get(); }
   const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
@@ -102,6 +104,9 @@ class World {
   // Scene requests are carried out here; throws SceneError on a broken file (nothing is kept).
   void apply_scene_requests();
   Scene* load_scene_file(const std::string& path, int build_index = -1);
+  // Reads a scene file as load_scene_file does and takes it apart at once, nothing in it woken
+  // (no sound decoded or played, no behaviour run): throws SceneError as the load would.
+  void check_scene_file(const std::string& path, int build_index = -1);
   void unload(Scene* s);
   // Finds a template by name, loading <assets>/templates/<name>.json on first use.
   GameObject* find_template(const std::string& name);
@@ -134,6 +139,8 @@ class World {
   std::uint64_t reparents = 0;
 
  private:
+  Scene* build_scene_file(const std::string& path, int build_index, std::vector<GameObject*>& roots);
+
   friend class GameObject;
   friend class Behaviour;
   friend class SceneLoader;

@@ -48,6 +48,34 @@ bool plain_asset_name(std::string_view name, std::string& why) {
 
 namespace {
 
+bool stamp(const std::string& path, std::uintmax_t& size, std::filesystem::file_time_type& time) {
+  std::error_code ec, ec2;
+  size = std::filesystem::file_size(path, ec);
+  time = std::filesystem::last_write_time(path, ec2);
+  return !ec && !ec2;
+}
+
+}  // namespace
+
+const std::string* AssetChecks::find(const std::string& path) const {
+  auto it = files_.find(path);
+  std::uintmax_t size;
+  std::filesystem::file_time_type time;
+  if (it == files_.end() || !stamp(path, size, time) || size != it->second.size || time != it->second.time)
+    return nullptr;
+  return &it->second.error;
+}
+
+void AssetChecks::keep(const std::string& path, const std::string& error) {
+  Entry e;
+  if (stamp(path, e.size, e.time)) {
+    e.error = error;
+    files_[path] = std::move(e);
+  }
+}
+
+namespace {
+
 class Loader {
  public:
   Loader(World& w, std::string file) : world_(w), file_(std::move(file)) {}
@@ -133,17 +161,37 @@ class Loader {
     return Missing::kFault;
   }
 
+  // Reads a file that is there unless the world has read it as it is now.
+  template <class ReadFile>
+  bool read_once(const std::string& path, std::string& error, ReadFile read) {
+    if (const std::string* known = world_.asset_checks.find(path)) {
+      error = *known;
+      return error.empty();
+    }
+    if (!read()) {
+      if (error.empty()) error = path + ": cannot be read";
+    } else {
+      error.clear();
+    }
+    world_.asset_checks.keep(path, error);
+    return error.empty();
+  }
+
   bool mesh(const std::string&, const std::string& path, std::string& error) {
     Missing m = present(path, world_.render, error);
-    return m == Missing::kPass || (m == Missing::kRead && load_gltf(path, error) != nullptr);
+    return m == Missing::kPass ||
+           (m == Missing::kRead && read_once(path, error, [&] { return load_gltf(path, error) != nullptr; }));
   }
   bool texture(const std::string&, const std::string& path, std::string& error) {
     Missing m = present(path, world_.render, error);
-    return m == Missing::kPass || (m == Missing::kRead && Texture::load(path, error) != nullptr);
+    return m == Missing::kPass ||
+           (m == Missing::kRead && read_once(path, error, [&] { return Texture::load(path, error) != nullptr; }));
   }
+  // The check reads and checks the file; converting it is the sound service's, once.
   bool sound(const std::string&, const std::string& path, std::string& error) {
     Missing m = present(path, world_.audio, error);
-    return m == Missing::kPass || (m == Missing::kRead && Clip::load(path, error) != nullptr);
+    return m == Missing::kPass ||
+           (m == Missing::kRead && read_once(path, error, [&] { return Clip::check(path, error); }));
   }
   bool controller(const std::string& name, const std::string&, std::string& error) {
     if (!anim_) anim_ = std::make_unique<Animation>(world_);
