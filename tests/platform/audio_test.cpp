@@ -129,6 +129,32 @@ TEST(AudioMixer, PitchResamplesByInterpolation) {
   }
 }
 
+TEST(AudioMixer, AClipAtItsOwnRatePlaysForItsOwnLength) {
+  // 24,000 frames a second against the mix's 48,000: half a clip frame an output frame, and its
+  // 100 frames last 200 output frames (100 at pitch 2).
+  std::vector<std::int16_t> ramp(100);
+  for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>(100 * i);
+  auto clip = std::make_shared<Clip>("half", ramp, 1, eng::kMixRate / 2);
+  EXPECT_DOUBLE_EQ(clip->seconds(), 100.0 / (eng::kMixRate / 2));
+  struct Case {
+    float pitch;
+    std::size_t heard;
+    std::vector<std::int16_t> first;
+  } cases[] = {{1, 200, {0, 50, 100, 150}}, {2, 100, {0, 100, 200, 300}}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.pitch);
+    Voice voices[] = {{clip, 0, 1, c.pitch}};
+    std::vector<std::int16_t> out(2 * 300, 77);
+    eng::mix(voices, 1, false, out);
+    EXPECT_EQ(std::vector<std::int16_t>(out.begin(), out.begin() + 8),
+              (std::vector<std::int16_t>{c.first[0], c.first[0], c.first[1], c.first[1], c.first[2], c.first[2],
+                                         c.first[3], c.first[3]}));
+    EXPECT_NE(out[2 * (c.heard - 2)], 0) << "still playing";
+    EXPECT_EQ(out[2 * c.heard], 0) << "over after its own length";
+    EXPECT_TRUE(voices[0].done());
+  }
+}
+
 TEST(AudioMixer, AMonoClipSoundsAsItsStereoTwin) {
   std::vector<std::int16_t> wave(700);
   for (std::size_t i = 0; i < wave.size(); ++i) wave[i] = static_cast<std::int16_t>((i * 7919) % 20000 - 10000);
@@ -159,7 +185,7 @@ TEST(AudioMixer, MutedOutputIsSilentButVoicesMoveOn) {
   EXPECT_DOUBLE_EQ(voices[0].position, 60);
 }
 
-TEST(AudioClip, LoadsMonoAndStereoAtAnyRateIntoTheMixFormat) {
+TEST(AudioClip, LoadsMonoAndStereoAtAnyRateAsTheFileHasThem) {
   std::string error;
   auto pop = Clip::load(std::string(ARCADE_ASSETS) + "/sounds/pop.wav", error);
   ASSERT_TRUE(pop) << error;
@@ -179,10 +205,11 @@ TEST(AudioClip, LoadsMonoAndStereoAtAnyRateIntoTheMixFormat) {
   auto st = Clip::load(dir + "/st.wav", error);
   ASSERT_TRUE(st) << error;
   EXPECT_NEAR(st->seconds(), 0.1, 0.002);
+  EXPECT_EQ(st->rate(), 44100);
   std::size_t mid = st->frames() / 2;
   EXPECT_EQ(st->channels(), 2);
-  EXPECT_NEAR(st->sample(mid, 0), 8000, 80);
-  EXPECT_NEAR(st->sample(mid, 1), -8000, 80);
+  EXPECT_EQ(st->sample(mid, 0), 8000);
+  EXPECT_EQ(st->sample(mid, 1), -8000);
   std::filesystem::remove_all(dir);
 }
 

@@ -16,7 +16,7 @@ template <int kChannels>
 void add_voice(Voice& v, std::span<float> acc, std::size_t frames) {
   const std::int16_t* s = v.clip->samples().data();
   const std::size_t length = v.clip->frames();
-  const double step = v.pitch;
+  const double step = v.step();
   for (std::size_t i = 0; i < frames; ++i) {
     if (v.loop)
       while (v.position >= static_cast<double>(length)) v.position -= static_cast<double>(length);
@@ -49,7 +49,7 @@ void mix(std::span<Voice> voices, float master, bool muted, std::span<std::int16
   if (muted) {
     std::fill(out.begin(), out.end(), std::int16_t{0});
     for (Voice& v : voices)
-      if (!v.done()) v.position += static_cast<double>(v.pitch) * static_cast<double>(total);
+      if (!v.done()) v.position += v.step() * static_cast<double>(total);
     return;
   }
   std::array<float, kChunkFrames * kMixChannels> acc;
