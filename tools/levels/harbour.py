@@ -226,7 +226,7 @@ def dressing(kind, theme, index):
                 container("Container 1", -3.0, 0.0, 0, CONTAINERS[2]), life_ring("Life ring", 6.6, -0.8),
                 lamp("Pump light", 6.3, 0.6, YELLOW), quay_crane("Crane", -4.5, 8.6, (0.3, 0.6, 0.9, 1))]
     elif index == 3:
-        out += [container("Container 1", -6.1, 3.6, 90, CONTAINERS[3]), container("Container 2", 6.0, -0.6, 90, CONTAINERS[0], 2),
+        out += [container("Container 1", -3.8, 5.4, 0, CONTAINERS[3]), container("Container 2", 6.0, -0.6, 90, CONTAINERS[0], 2),
                 crate("Crate 1", -2.0, -5.3), crate("Crate 2", 3.4, -5.4, 0.6, 30),
                 life_ring("Life ring", -1.0, 4.2, 90), lamp("Lamp W", -6.4, -5.4, [0.35, 1, 0.45, 1], 1.8),
                 radar("Radar", 6.3, 5.4)]
