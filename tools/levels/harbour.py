@@ -22,6 +22,7 @@ KERB = [0.36, 0.36, 0.38, 1]
 WATER = [0.2, 0.46, 0.7, 1]
 PLANK = [0.6, 0.44, 0.28, 1]
 RUST = [0.72, 0.3, 0.18, 1]
+ROCK = {"keys": [[0, 0, 0, 0], [0.25, 1, 0, 0], [0.75, -1, 0, 0], [1, 0, 0, 0]], "post": "loop"}
 CONTAINERS = [[0.85, 0.25, 0.2, 1], [0.2, 0.45, 0.8, 1], [0.95, 0.6, 0.15, 1], [0.25, 0.6, 0.35, 1]]
 
 # Room by room (1-based): the quays (x0, x1, z0, z1) and the water between them, which together
@@ -38,7 +39,7 @@ SHAPES = {
     5: {"quays": [(-7, -2, -6, 3.5), (-4, 7, 3.5, 6), (-2, 7, -2.5, 3.5), (2, 7, -6, -2.5)],
         "water": [(-2, 2, -6, -2.5), (-7, -4, 3.5, 6)]},
 }
-GATES = {1: -3.5, 2: 3.5, 3: -3.5, 4: 0, 5: 0}
+GATES = {1: -3.5, 2: 3.5, 3: 0, 4: 0, 5: 0}
 GATE_WIDTH = 3.6
 SIGNS = {2: (6.3, 5.3), 5: (6.3, 5.3)}
 
@@ -46,7 +47,7 @@ SIGNS = {2: (6.3, 5.3), 5: (6.3, 5.3)}
 CONSTRUCTION = {"mines": [(1.4, -4.6), (3.9, -4.5)], "rocks": [(-5.9, -4.6), (-2.4, -4.8), (4.4, -1.2)],
                 "factory": (-4.4, -1.6), "model": (1.6, -1.2), "pile": (-2.4, 3.4), "hero": (-1.5, -3)}
 PLACES = {
-    "printer": [(-5.1, -2.6, 90), (5.1, 3.4, 270)],
+    "printer": [(-5.1, 0.4, 0), (5.1, 1.2, 270)],
     "fuel": {"park": (0.4, -1.6), "pump": (3.8, 3.4), "inlet": (3.8, 2.3)},
     "arena": {"enemies": [("Enemy 1", "Enemy", (5.0, 2.8)), ("Enemy 2", "EnemyShotgun", (5.4, 0.4)),
                           ("Enemy 3", "Enemy", (5.0, -2.0))],
@@ -65,8 +66,8 @@ def hints(title):
         [(title, (-1.5, 0, -3)), ("Mine the trash!", (1.9, 0, -3.9)), ("Feed the factory", (-2.9, 0, -1.6)),
          ("Pick up the details", (-4.55, 0, 2.8)), (title, (1.6, 0, -1.2))],
         [("The fuel station!", (-5.5, 0, -3.5)), ("Grab the nozzle", (0.4, 0, -0.6)), ("Fill up here", (3.8, 0, 2.3))],
-        [("Money printers!", (-5.5, 0, 3.5)), ("Switch on the printer", (-4.4, 0, -2.6)),
-         ("Collect the money", (-3.1, 0, -2.6)), ("Spend it in the SHOP", (1.0, 0, 0.2)),
+        [("Money printers!", (-5.5, 0, 3.5)), ("Switch on the printer", (-5.1, 0, 1.1)),
+         ("Collect the money", (-5.1, 0, 2.3)), ("Spend it in the SHOP", (1.0, 0, 0.2)),
          ("On to the next room", gate[2])],
         [("The paint shop!", (-5.5, 0, -3.5)), ("Take the paint", (-5.4, 0, 1.0)), ("Paint the car!", (-3.4, 0, 3.0))],
         [("Careful: guards!", (-5.8, 0, 0)), ("Buy a gun here", (-5.6, 0, 2.2)), ("Take them down!", (2.0, 0, 0.4)),
@@ -189,6 +190,16 @@ def quay_crane(name, x, z, colour=(0.95, 0.55, 0.1, 1)):
     return obj(name, [], out + [light], position=[x, 0, z])
 
 
+def boat(name, x, z, turn=0, stripe=(0.2, 0.45, 0.85, 1)):
+    """A small boat moored in the water, bobbing a little."""
+    hull = [part("Hull", "box", [0.95, 0.95, 0.95, 1], (0, 0.5, 0), (1.6, 0.9, 4.2)),
+            part("Keel", "box", RUST, (0, 0.1, 0), (0.9, 0.3, 3.8)),
+            part("Stripe", "box", list(stripe), (0, 0.8, 0), (1.64, 0.15, 4.24)),
+            part("Wheelhouse", "box", [0.9, 0.9, 0.88, 1], (0, 1.3, -0.6), (1.1, 0.8, 1.2))]
+    bob = {"type": "fx_Trn_Loop", "_b_ang": True, "_v_ang_e": [4, 0, 3], "_speed": 0.4, "_cur": ROCK}
+    return obj(name, [], [obj("Float", [bob], hull)], position=[x, -0.35, z], rotation=[0, turn, 0])
+
+
 def radar(name, x, z):
     """A turning radar bar on a mast."""
     bar = part("Bar", "box", [0.97, 0.97, 0.95, 1], (0, 0, 0), (1.1, 0.12, 0.2))
@@ -226,7 +237,7 @@ def dressing(kind, theme, index):
                 container("Container 1", -3.0, 0.0, 0, CONTAINERS[2]), life_ring("Life ring", 6.6, -0.8),
                 lamp("Pump light", 6.3, 0.6, YELLOW), quay_crane("Crane", -4.5, 8.6, (0.3, 0.6, 0.9, 1))]
     elif index == 3:
-        out += [container("Container 1", -3.8, 5.4, 0, CONTAINERS[3]), container("Container 2", 6.0, -0.6, 90, CONTAINERS[0], 2),
+        out += [container("Container 1", -3.8, 5.4, 0, CONTAINERS[3]), container("Container 2", 6.0, -4.6, 90, CONTAINERS[0], 2),
                 crate("Crate 1", -2.0, -5.3), crate("Crate 2", 3.4, -5.4, 0.6, 30),
                 life_ring("Life ring", -1.0, 4.2, 90), lamp("Lamp W", -6.4, -5.4, [0.35, 1, 0.45, 1], 1.8),
                 radar("Radar", 6.3, 5.4)]
@@ -235,10 +246,7 @@ def dressing(kind, theme, index):
         out += [obj(f"Can {i}", [], [part("Can", "cylinder", c, (0, 0.3, 0), (0.45, 0.3, 0.45)),
                                      part("Lid", "cylinder", [0.85, 0.85, 0.88, 1], (0, 0.61, 0), (0.47, 0.02, 0.47))],
                     position=[x, 0, z]) for i, (c, x, z) in enumerate(cans)]
-        out += [obj("Hull", [], [part("Hull", "box", [0.95, 0.95, 0.95, 1], (0, 0.5, 0), (1.6, 0.9, 4.2)),
-                                 part("Keel", "box", RUST, (0, 0.1, 0), (0.9, 0.3, 3.8)),
-                                 part("Stripe", "box", [0.2, 0.45, 0.85, 1], (0, 0.8, 0), (1.64, 0.15, 4.24))],
-                    position=[5.3, -0.35, 4.5]),
+        out += [boat("Boat 1", 5.3, 4.5, 0), boat("Boat 2", 1.6, -4.4, 90, [0.95, 0.3, 0.3, 1]),
                 container("Container 1", 5.4, -1.4, 0, CONTAINERS[1]),
                 fan("Dryer", 3.0, 5.4, 1.4, [1, 0.5, 0.7, 1]), life_ring("Life ring", -2.6, -2.2)]
     elif index == 5:
