@@ -2,7 +2,8 @@
 """Writes the level scenes (assets/scenes/level1.json, level2.json) from one description.
 
 The rooms, hub and interface are laid out here so both levels share one structure; each level
-picks its colours and room hints. Run from the repository root: python3 tools/make_levels.py.
+picks its colours and room hints, and may give its rooms their own floors, places and dressing
+(the harbour: tools/levels/harbour.py). Run from the repository root: python3 tools/make_levels.py.
 The generated files are checked in and are ordinary scene files: they can be edited by hand.
 """
 import importlib
