@@ -80,9 +80,11 @@ def box(name, colour, x0, x1, z0, z1, y0, y1, shadows=True):
                 shadows=shadows)
 
 
-def solid(o):
-    """Stops the hero (cut out of the navigation mesh) and loose items."""
-    o["components"] = o.get("components", []) + [{"type": "BoxCollider"}, {"type": "NavObstacle"}]
+def solid(o, **box_fields):
+    """Stops the hero (cut out of the navigation mesh) and loose items: the object's box, or the
+    one `center` and `size` name."""
+    o["components"] = o.get("components", []) + [dict({"type": "BoxCollider"}, **box_fields),
+                                                 dict({"type": "NavObstacle"}, **box_fields)]
     return o
 
 
@@ -161,11 +163,9 @@ def container(name, x, z, turn=0, colour=CONTAINERS[0], high=1):
     for k in range(high):
         c = CONTAINERS[(CONTAINERS.index(colour) + k) % len(CONTAINERS)] if colour in CONTAINERS else colour
         look += [part(f"Box {k}", "box", c, (0, h / 2 + h * k, 0), (2.6, h - 0.04, 1.2)),
-                 part(f"Doors {k}", "box", [x * 0.8 for x in c[:3]] + [1], (1.31, h / 2 + h * k, 0), (0.03, h - 0.2, 1.0))]
-    o = obj(name, [{"type": "BoxCollider", "center": [0, h * high / 2, 0], "size": [2.6, h * high, 1.2]},
-                   {"type": "NavObstacle", "center": [0, h * high / 2, 0], "size": [2.6, h * high, 1.2]}],
-            look, position=[x, 0, z], rotation=[0, turn, 0])
-    return o
+                 part(f"Doors {k}", "box", [v * 0.8 for v in c[:3]] + [1], (1.31, h / 2 + h * k, 0), (0.03, h - 0.2, 1.0))]
+    return solid(obj(name, [], look, position=[x, 0, z], rotation=[0, turn, 0]),
+                 center=[0, h * high / 2, 0], size=[2.6, h * high, 1.2])
 
 
 def life_ring(name, x, z, turn=0):
@@ -229,10 +229,9 @@ def dressing(kind, theme, index):
     elif index == 2:
         out += [barrel(f"Oil {i}", x, z, c) for i, (x, z, c) in enumerate(
             [(-6.2, -5.3, [0.9, 0.25, 0.2, 1]), (-5.5, -5.5, [0.9, 0.25, 0.2, 1]), (-6.2, -4.5, [0.2, 0.2, 0.22, 1])])]
-        out += [obj("Fuel tank", [{"type": "BoxCollider", "center": [0, 1.1, 0], "size": [1.8, 2.2, 1.8]},
-                                  {"type": "NavObstacle", "center": [0, 1.1, 0], "size": [1.8, 2.2, 1.8]}],
-                    [part("Tank", "cylinder", [0.93, 0.93, 0.9, 1], (0, 1.1, 0), (1.8, 1.1, 1.8)),
-                     part("Band", "cylinder", YELLOW, (0, 1.5, 0), (1.84, 0.15, 1.84))], position=[0.5, 0, 5.0]),
+        out += [solid(obj("Fuel tank", [], [part("Tank", "cylinder", [0.93, 0.93, 0.9, 1], (0, 1.1, 0), (1.8, 1.1, 1.8)),
+                                            part("Band", "cylinder", YELLOW, (0, 1.5, 0), (1.84, 0.15, 1.84))],
+                          position=[0.5, 0, 5.0]), center=[0, 1.1, 0], size=[1.8, 2.2, 1.8]),
                 stripes("Road", -3.5, -3.5, 0.15, 1.6, [0.97, 0.97, 0.95, 1], n=5),
                 container("Container 1", -3.0, 0.0, 0, CONTAINERS[2]), life_ring("Life ring", 6.6, -0.8),
                 lamp("Pump light", 6.3, 0.6, YELLOW), quay_crane("Crane", -4.5, 8.6, (0.3, 0.6, 0.9, 1))]
