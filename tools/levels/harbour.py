@@ -190,12 +190,17 @@ def quay_crane(name, x, z, colour=(0.95, 0.55, 0.1, 1)):
     return obj(name, [], out + [light], position=[x, 0, z])
 
 
-def boat(name, x, z, turn=0, stripe=(0.2, 0.45, 0.85, 1)):
-    """A small boat moored in the water, bobbing a little."""
+def boat(name, x, z, turn=0, stripe=(0.2, 0.45, 0.85, 1), ashore=False):
+    """A small boat moored in the water, bobbing a little, or up on trestles ashore (solid) to
+    be painted."""
     hull = [part("Hull", "box", [0.95, 0.95, 0.95, 1], (0, 0.5, 0), (1.6, 0.9, 4.2)),
             part("Keel", "box", RUST, (0, 0.1, 0), (0.9, 0.3, 3.8)),
             part("Stripe", "box", list(stripe), (0, 0.8, 0), (1.64, 0.15, 4.24)),
             part("Wheelhouse", "box", [0.9, 0.9, 0.88, 1], (0, 1.3, -0.6), (1.1, 0.8, 1.2))]
+    if ashore:
+        trestles = [part(f"Trestle {i}", "box", PLANK, (0, 0.15, dz), (1.2, 0.3, 0.3)) for i, dz in enumerate((-1.3, 1.3))]
+        return solid(obj(name, [], trestles + [obj("Boat", [], hull, position=[0, 0.3, 0])], position=[x, 0, z],
+                         rotation=[0, turn, 0]), center=[0, 0.9, 0], size=[1.6, 1.8, 4.2])
     bob = {"type": "fx_Trn_Loop", "_b_ang": True, "_v_ang_e": [4, 0, 3], "_speed": 0.4, "_cur": ROCK}
     return obj(name, [], [obj("Float", [bob], hull)], position=[x, -0.35, z], rotation=[0, turn, 0])
 
@@ -246,6 +251,8 @@ def dressing(kind, theme, index):
                                      part("Lid", "cylinder", [0.85, 0.85, 0.88, 1], (0, 0.61, 0), (0.47, 0.02, 0.47))],
                     position=[x, 0, z]) for i, (c, x, z) in enumerate(cans)]
         out += [boat("Boat 1", 5.3, 4.5, 0), boat("Boat 2", 1.6, -4.4, 90, [0.95, 0.3, 0.3, 1]),
+                boat("Boat 3", -4.9, 5.1, 90, [0.35, 0.8, 0.4, 1], ashore=True),
+                crate("Crate 1", -6.4, -1.8), crate("Crate 2", -6.3, -0.9, 0.6, 25),
                 container("Container 1", 5.4, -1.4, 0, CONTAINERS[1]),
                 fan("Dryer", 3.0, 5.4, 1.4, [1, 0.5, 0.7, 1]), life_ring("Life ring", -2.6, -2.2)]
     elif index == 5:
