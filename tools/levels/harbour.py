@@ -39,15 +39,15 @@ SHAPES = {
     5: {"quays": [(-7, -2, -6, 3.5), (-4, 7, 3.5, 6), (-2, 7, -2.5, 3.5), (2, 7, -6, -2.5)],
         "water": [(-2, 2, -6, -2.5), (-7, -4, 3.5, 6)]},
 }
-GATES = {1: -3.5, 2: 3.5, 3: 0, 4: 0, 5: 0}
+GATES = {1: -3.5, 2: 3.5, 3: -2.5, 4: 0, 5: 0}
 GATE_WIDTH = 3.6
-SIGNS = {2: (6.3, 5.3), 5: (6.3, 5.3)}
+SIGNS = {2: (5.0, 5.3), 5: (-3.4, 5.3)}
 
 # The stations' places (room-local x, z).
 CONSTRUCTION = {"mines": [(1.4, -4.6), (3.9, -4.5)], "rocks": [(-5.9, -4.6), (-2.4, -4.8), (4.4, -1.2)],
                 "factory": (-4.4, -1.6), "model": (1.6, -1.2), "pile": (-2.4, 3.4), "hero": (-1.5, -3)}
 PLACES = {
-    "printer": [(-5.1, 0.4, 0), (5.1, 1.2, 270)],
+    "printer": [(-5.1, 0.4, 0), (5.1, 1.0, 270)],
     "fuel": {"park": (0.4, -1.6), "pump": (3.8, 3.4), "inlet": (3.8, 2.3)},
     "arena": {"enemies": [("Enemy 1", "Enemy", (5.0, 2.8)), ("Enemy 2", "EnemyShotgun", (5.4, 0.4)),
                           ("Enemy 3", "Enemy", (5.0, -2.0))],
@@ -228,7 +228,7 @@ def dressing(kind, theme, index):
     if index == 1:
         out += [container("Container 1", -5.6, 5.4, 0, CONTAINERS[1], 2), container("Container 2", -2.6, 5.4, 0, CONTAINERS[0]),
                 crate("Crate 1", -1.7, -5.4), crate("Crate 2", -0.9, -5.5, 0.6, 20), crate("Crate 3", -6.3, -0.2, 0.6, 35),
-                barrel("Barrel 1", 6.3, -5.4, [0.2, 0.5, 0.9, 1]), barrel("Barrel 2", 5.7, -5.6, [0.9, 0.3, 0.25, 1]),
+                barrel("Barrel 1", 6.3, -0.9, [0.2, 0.5, 0.9, 1]), barrel("Barrel 2", 5.7, -1.0, [0.9, 0.3, 0.25, 1]),
                 stripes("Hazard", -1.4, -3.0, 1.4, 0.35, n=4), life_ring("Life ring", -1.6, 2.2, 90),
                 quay_crane("Crane", -3.0, 8.3), fan("Vent", -6.3, 2.0, 1.3)]
     elif index == 2:
@@ -241,19 +241,19 @@ def dressing(kind, theme, index):
                 container("Container 1", -3.0, 0.0, 0, CONTAINERS[2]), life_ring("Life ring", 6.6, -0.8),
                 lamp("Pump light", 6.3, 0.6, YELLOW), quay_crane("Crane", -4.5, 8.6, (0.3, 0.6, 0.9, 1))]
     elif index == 3:
-        out += [container("Container 1", -3.8, 5.4, 0, CONTAINERS[3]), container("Container 2", 6.0, -4.6, 90, CONTAINERS[0], 2),
-                crate("Crate 1", -2.0, -5.3), crate("Crate 2", 3.4, -5.4, 0.6, 30),
+        out += [container("Container 1", -3.8, 5.4, 0, CONTAINERS[3]), container("Container 2", 4.0, -5.3, 0, CONTAINERS[0], 2),
+                crate("Crate 1", -2.0, -5.3), crate("Crate 2", 6.3, -5.5, 0.6, 30),
                 life_ring("Life ring", -1.0, 4.2, 90), lamp("Lamp W", -6.4, -5.4, [0.35, 1, 0.45, 1], 1.8),
                 radar("Radar", 6.3, 5.4)]
     elif index == 4:
-        cans = [([0.95, 0.2, 0.3, 1], -6.2, -5.2), ([0.2, 0.6, 1, 1], -5.6, -5.5), ([1, 0.85, 0.2, 1], -6.3, -4.5)]
+        cans = [([0.95, 0.2, 0.3, 1], -3.9, -3.4), ([0.2, 0.6, 1, 1], -3.6, -3.9), ([1, 0.85, 0.2, 1], -4.3, -3.8)]
         out += [obj(f"Can {i}", [], [part("Can", "cylinder", c, (0, 0.3, 0), (0.45, 0.3, 0.45)),
                                      part("Lid", "cylinder", [0.85, 0.85, 0.88, 1], (0, 0.61, 0), (0.47, 0.02, 0.47))],
                     position=[x, 0, z]) for i, (c, x, z) in enumerate(cans)]
         out += [boat("Boat 1", 5.3, 4.5, 0), boat("Boat 2", 1.6, -4.4, 90, [0.95, 0.3, 0.3, 1]),
                 boat("Boat 3", -4.9, 5.1, 90, [0.35, 0.8, 0.4, 1], ashore=True),
-                crate("Crate 1", -6.4, -1.8), crate("Crate 2", -6.3, -0.9, 0.6, 25),
-                container("Container 1", 5.4, -1.4, 0, CONTAINERS[1]),
+                crate("Crate 1", -6.4, 2.2), crate("Crate 2", -6.3, 3.0, 0.6, 25),
+                container("Container 1", -5.6, -5.3, 0, CONTAINERS[1]),
                 fan("Dryer", 3.0, 5.4, 1.4, [1, 0.5, 0.7, 1]), life_ring("Life ring", -2.6, -2.2)]
     elif index == 5:
         out += [container("Container 1", 6.0, 5.0, 0, CONTAINERS[2]), container("Container 2", -6.0, -5.2, 90, CONTAINERS[1], 2),
