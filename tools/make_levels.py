@@ -2,7 +2,8 @@
 """Writes the level scenes (assets/scenes/level1.json, level2.json) from one description.
 
 The rooms, hub and interface are laid out here so both levels share one structure; each level
-picks its colours and room hints. Run from the repository root: python3 tools/make_levels.py.
+picks its colours and room hints, and may give its rooms their own floors, places and dressing
+(the harbour: tools/levels/harbour.py). Run from the repository root: python3 tools/make_levels.py.
 The generated files are checked in and are ordinary scene files: they can be edited by hand.
 """
 import importlib
@@ -13,7 +14,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from levelkit import *  # noqa: E402,F401,F403
 import make_sounds  # noqa: E402
-from levels import crane, drones, effects, outfits, paint, places, printer, props  # noqa: E402
+from levels import crane, drones, effects, harbour, outfits, paint, places, printer, props  # noqa: E402
 from levels.layers import unit_layer  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -98,15 +99,28 @@ def room_kind(kind):
     return importlib.import_module(f"levels.{kind}")
 
 
+def walls(theme, index, kind):
+    """The floor of a room and its walls along the north and south: the floor comes first."""
+    floor = obj("Floor", [mesh("box", theme["floor"][index % 2])], position=[0, -0.1, 0], scale=[STEP - 0.2, 0.2, 11.8])
+    return [floor,
+            obj("WallN", [mesh("box", theme["wall"]), {"type": "BoxCollider"}, {"type": "NavObstacle"}],
+                position=[0, 1, 6.25], scale=[STEP, 2, 0.5]),
+            obj("WallS", [mesh("box", theme["wall"]), {"type": "BoxCollider"}, {"type": "NavObstacle"}],
+                position=[0, 0.4, -6.25], scale=[STEP, 0.8, 0.5])]
+
+
 def room(index, theme, hints, kind=None):
     x = STEP * (index - 1)
+    # The way on to the next room crosses the east edge here (room-local z), through a gate this wide.
+    gz = theme.get("gates", {}).get(index, 0)
+    gw = theme.get("gate_width", 6)
     # Children by index: 0 the barrier (opened when the room closes), 3 the sign (off once used).
     gate = obj("Gate", [{"type": "Next"}], [
-        obj("Barrier", [mesh("box", theme["gate"][:3] + [0.55], transparent=True)], position=[0, 1.2, 0], scale=[0.3, 2.4, 6]),
-        obj("PostL", [mesh("box", theme["wall"])], position=[0, 1.5, -3.3], scale=[0.6, 3, 0.6]),
-        obj("PostR", [mesh("box", theme["wall"])], position=[0, 1.5, 3.3], scale=[0.6, 3, 0.6]),
+        obj("Barrier", [mesh("box", theme["gate"][:3] + [0.55], transparent=True)], position=[0, 1.2, 0], scale=[0.3, 2.4, gw]),
+        obj("PostL", [mesh("box", theme["wall"])], position=[0, 1.5, -gw / 2 - 0.3], scale=[0.6, 3, 0.6]),
+        obj("PostR", [mesh("box", theme["wall"])], position=[0, 1.5, gw / 2 + 0.3], scale=[0.6, 3, 0.6]),
         obj("Sign", [mesh("box", [1, 0.85, 0.2, 1])], position=[0, 3.4, 0], scale=[0.4, 0.5, 1.6])],
-        position=[6.5, 0, 0])
+        position=[6.5, 0, gz])
     waypoints = [obj(name, position=list(p)) for name, p in hints]
     # The arrow: a shaft and a head of two arms meeting at its tip, 2 m ahead of the hero.
     yellow = [1, 0.85, 0.2, 1]
@@ -117,11 +131,7 @@ def room(index, theme, hints, kind=None):
         obj("Arrow", [], arrow),
         obj("Target", [], [obj("Mark", [mesh("cylinder", [1, 0.85, 0.2, 0.6], "Unlit/Color", False, transparent=True)],
                                position=[0, 0.03, 0], scale=[1.2, 0.02, 1.2])])] + waypoints)
-    floor = obj("Floor", [mesh("box", theme["floor"][index % 2])], position=[0, -0.1, 0], scale=[STEP - 0.2, 0.2, 11.8])
-    walls = [obj("WallN", [mesh("box", theme["wall"]), {"type": "BoxCollider"}, {"type": "NavObstacle"}],
-                 position=[0, 1, 6.25], scale=[STEP, 2, 0.5]),
-             obj("WallS", [mesh("box", theme["wall"]), {"type": "BoxCollider"}, {"type": "NavObstacle"}],
-                 position=[0, 0.4, -6.25], scale=[STEP, 0.8, 0.5])]
+    ground = theme.get("walls", walls)(theme, index, kind)
     path = f"LEVEL/Room {index}"
     if kind == "construction":
         stations = construction_stations(theme, path)
@@ -132,19 +142,17 @@ def room(index, theme, hints, kind=None):
     else:
         stations = []
     stations += theme.get("extras", {}).get(index, [])
-    stations += effects.decorations(theme, index)
-    stations += props.dressing(kind, theme, index)
-    return obj(f"Room {index}", [], [gate, hint, floor] + walls + stations, position=[x, 0, 0])
+    stations += effects.decorations(theme, index, gz, theme.get("signs", {}).get(index))
+    stations += theme.get("dressing", props.dressing)(kind, theme, index)
+    return obj(f"Room {index}", [], [gate, hint] + ground + stations, position=[x, 0, 0])
 
 
 # Room 1 is a construction room: trash from the mines and rocks pays the factory for the pieces of
 # the building, which the hero carries from the output pile to the model. Positions are local to
-# the room; the building stands in the construction area (0, 0, 5).
-MINES = [(-5.2, -4.2), (-2.6, -4.7)]
-ROCKS = [(-5.6, 0.4), (-5.0, 2.8), (-3.2, 1.6)]
-FACTORY = (2.5, -4.6)
-MODEL = (0, 2.4)
-REWARD_PILE = (4.6, 3.4)
+# the room (a level may place them its own way: its "construction" entry); the building stands in
+# the construction area (0, 0, 5).
+CONSTRUCTION = {"mines": [(-5.2, -4.2), (-2.6, -4.7)], "rocks": [(-5.6, 0.4), (-5.0, 2.8), (-3.2, 1.6)],
+                "factory": (2.5, -4.6), "model": (0, 2.4), "pile": (4.6, 3.4), "hero": (-3, -2)}
 TRASH_PER_MINE = 8
 BOUNCE = curve([[0, 0, 0, 6], [0.3, 1, 0, 0], [1, 0, -2, 0]])
 SQUASH = curve([[0, 0, 0, 0], [0.5, 1, 0, 0], [1, 0, 0, 0]])
@@ -171,7 +179,7 @@ def rock(i, p):
                shapes + [use_ring(1, [0.7, 0.7, 0.75, 0.3])], position=[p[0], 0, p[1]])
 
 
-def factory(theme):
+def factory(theme, p):
     c = theme["factory"]
     grey = [0.3, 0.32, 0.36, 1]
     # The belts must sit at the child paths the factory scrolls: 0/0/0/0 and, for its pallet, 0/0/9.
@@ -202,10 +210,10 @@ def factory(theme):
     body = obj("Body", [dict({"type": "BoxCollider"}, **solid), dict({"type": "NavObstacle"}, **solid)], [machine])
     return obj("Factory", [{"type": "Fact", "_pref_Detail_Ava": {"template": "Detail_Ava"}, "_cor_Trash_In": BOUNCE}],
                [body, use_ring(1.8, [1, 0.5, 0.2, 0.3]), output, counter, pallet],
-               position=[FACTORY[0], 0, FACTORY[1]])
+               position=[p[0], 0, p[1]])
 
 
-def model_station(theme):
+def model_station(theme, p):
     label = obj("Label", [{"type": "TextMesh", "text": "", "size": 0.3, "bold": True, "color": [1, 1, 1, 1]}],
                 position=[0, 1.9, 0.3], rotation=[40, 0, 0])
     return obj("Model", [{"type": "Model", "_pref_par_Electric": {"template": "Electric"}}], [
@@ -214,27 +222,19 @@ def model_station(theme):
         part("Post", "box", [0.95, 0.95, 0.95, 1], (0.7, 0.7, 0.4), (0.1, 1.4, 0.1)),
         part("Sign", "box", theme["gate"], (0, 1.5, 0.42), (1.5, 0.55, 0.05)),
         label],
-        position=[MODEL[0], 0, MODEL[1]])
+        position=[p[0], 0, p[1]])
 
 
 def layout(theme):
-    """Where the construction room's stations stand; a mirrored room swaps east and west."""
-    m = -1 if theme.get("mirror") else 1
-    flip = lambda p: (m * p[0], p[1])  # noqa: E731
-    rocks = [flip(p) for p in ROCKS]
-    if m < 0:
-        rocks[0] = (4.2, -1.4)  # clear of the pad before the gate
-    return {"mines": [flip(p) for p in MINES], "rocks": rocks, "factory": flip(FACTORY),
-            "model": flip(MODEL), "pile": flip(REWARD_PILE), "mirror": m}
+    """Where the construction room's stations and the hero stand."""
+    return dict(CONSTRUCTION, **theme.get("construction", {}))
 
 
 def construction_stations(theme, path):
     at = layout(theme)
-    model = model_station(theme)
-    model["position"] = [at["model"][0], 0, at["model"][1]]
+    model = model_station(theme, at["model"])
     model["components"][0].update(places.model_fields(path + "/Reward Pile"))
-    fact = factory(theme)
-    fact["position"] = [at["factory"][0], 0, at["factory"][1]]
+    fact = factory(theme, at["factory"])
     out = ([mine(i + 1, p) for i, p in enumerate(at["mines"])] + [rock(i + 1, p) for i, p in enumerate(at["rocks"])] +
            [fact, model, places.reward_pile("Reward Pile", at["pile"])])
     if theme.get("drones"):
@@ -321,12 +321,12 @@ def level(theme):
                         {"type": "User_Next"}, {"type": "Bot"}] + places.HERO_USES,
                [obj("Arrow", [mesh("box", [1, 1, 0.3, 1], "Unlit/Color", False)], position=[0, 2.6, 0], scale=[0.2, 0.2, 0.2]),
                 outfits.hero_suit(theme)],
-               position=[-3 * layout(theme)["mirror"], 0, -2], layer=unit_layer(0))
+               position=[layout(theme)["hero"][0], 0, layout(theme)["hero"][1]], layer=unit_layer(0))
     objects = [
         obj("GAME", [{"type": "GAME", "_cur_Fly": FLY, **outfits.hub_fields()["GAME"], **crane.GAME_FIELDS}]),
         hub(theme),
         canvas(theme),
-        printer.top_progress(theme),
+        printer.top_progress(theme, theme.get("top_progress", (2.3, 0, 5))),
         obj("JOY", [{"type": "JOY", "_show": True, "m_Raycaster": "Canvas"}]),
         obj("CameraRig", [], [obj("Follow", [], [
             obj("Main Camera", [{"type": "Camera", "main": True, "field_of_view": 50, "clear_color": theme["sky"]},
@@ -367,9 +367,9 @@ HINTS = {
 }
 
 
-def construction_hints(title, m=1):
-    return [(title, (-3 * m, 0, -2)), ("Mine the trash!", (-4.6 * m, 0, -3.6)), ("Feed the factory", (0.9 * m, 0, -4.4)),
-            ("Pick up the details", (2.35 * m, 0, 0.9)), (title, (0, 0, 2.4))]
+def construction_hints(title):
+    return [(title, (-3, 0, -2)), ("Mine the trash!", (-4.6, 0, -3.6)), ("Feed the factory", (0.9, 0, -4.4)),
+            ("Pick up the details", (2.35, 0, 0.9)), (title, (0, 0, 2.4))]
 
 
 LEVELS = {
@@ -392,19 +392,21 @@ LEVELS = {
         "building": {"brick": [[0.95, 0.25, 0.25, 1], [0.97, 0.97, 0.95, 1]], "roof": [0.2, 0.3, 0.45, 1],
                      "trim": [1, 0.85, 0.2, 1], "door": [0.2, 0.55, 0.95, 1], "base": [0.5, 0.5, 0.55, 1],
                      "lamp": [1, 0.95, 0.5, 1]},
-        # A harbour: the sea round the quays, the construction room the other way round, the
-        # fuel station before the printers.
-        "rooms": ["construction", "fuel", "printer", "paint", "arena"], "group_spots": {1: (4.0, 0, 0)},
-        "mirror": True, "factory_x": -2.5, "harbour": True,
-        "leave_out": {"arena": ["Enemy 2"]},
-        "hints": [construction_hints("Build the lighthouse!", -1), HINTS["fuel"], HINTS["printer"], HINTS["paint"],
-                  HINTS["arena"]],
-        "extras": {3: [places.jewel("Jewel", (4.5, -3.5), 2), places.furniture("Chair", (-5.2, -4.2), -20)]},
+        # A harbour: quays over the sea, each room its own shape and layout (tools/levels/harbour.py),
+        # the fuel station before the printers, the lighthouse out on its rock.
+        "rooms": ["construction", "fuel", "printer", "paint", "arena"], "group_spots": {1: harbour.LIGHTHOUSE_SPOT},
+        "harbour": True, "walls": harbour.walls, "dressing": harbour.dressing, "gates": harbour.GATES,
+        "gate_width": harbour.GATE_WIDTH, "signs": harbour.SIGNS, "construction": harbour.CONSTRUCTION,
+        "places": harbour.PLACES, "top_progress": harbour.TOP_PROGRESS, "cover": [0.55, 0.56, 0.58, 1],
+        "leave_out": {"arena": ["Enemy 2", "Cover 3"]},
+        "hints": harbour.hints("Build the lighthouse!"),
+        "extras": {3: [places.jewel("Jewel", (4.2, -0.4), 2), places.furniture("Chair", (-2.4, -5.0), -20)]},
     },
 }
 
 
 def main():
+    harbour.check_shapes()
     for name, theme in LEVELS.items():
         path = ROOT / "assets" / "scenes" / name
         path.write_text(json.dumps(level(theme), indent=1) + "\n")

@@ -81,12 +81,14 @@ std::optional<Want> plan_construction(eng::World&, eng::GameObject& room) {
   int details = carried<Stack_Detail>(*u), trash = carried<Stack_Trash>(*u);
   bool room_left = static_cast<int>(u->_stack_S.size()) < u->_stack_max;
 
-  // Finished details lying about (on the output pile), not yet on a back or in the building.
+  // Finished details lying about (on the output pile), not yet on a back, in the building or set
+  // down on the model's plate to wait for the pieces beneath them.
   std::vector<Stack_Detail*> all, loose;
   room.find_all_in_children(all);
   eng::GameObject* area = LEVEL::_ && LEVEL::_->object().child_count() ? LEVEL::_->object().child(0) : nullptr;
   for (Stack_Detail* d : all)
-    if (!under(d->object(), &HERO::_->object()) && !(area && under(d->object(), area)) && model->owns(*d))
+    if (!under(d->object(), &HERO::_->object()) && !(area && under(d->object(), area)) &&
+        !under(d->object(), &model->object()) && model->owns(*d))
       loose.push_back(d);
 
   Fact* fact = room.find_in_children<Fact>();

@@ -41,6 +41,10 @@ SHOPS = [("ShopGuns", (-2.4, -4.5)), ("ShopMasks", (0.0, -4.5)), ("ShopSuits", (
 THIEF_POINT = (5.0, -3.9)
 WORKERS = [(-5.6, -1.8), (5.6, -1.8)]
 BADGE_CANVAS = "WorkerBadges"
+# A level may lay the arena out its own way: its "places" entry "arena" replaces any of these, by
+# name (and "facing", the guards' yaw; "cover_along", covers that run north-south).
+LAYOUT = {"enemies": ENEMIES, "cover": COVER, "aid_kit": AID_KIT, "shops": SHOPS, "thief": THIEF_POINT,
+          "workers": WORKERS, "facing": 180, "cover_along": False}
 
 # Templates -----------------------------------------------------------------------------------
 
@@ -211,10 +215,10 @@ def at(template, name, p, **kw):
     return o
 
 
-def cover(i, x, z, width, theme):
-    return obj(f"Cover {i}", [mesh("box", theme.get("wall", [0.6, 0.6, 0.62, 1])), {"type": "BoxCollider"},
-                              {"type": "NavObstacle"}],
-               position=[x, 0.4, z], scale=[width, 0.8, 0.4])
+def cover(i, x, z, width, theme, along=False):
+    return obj(f"Cover {i}", [mesh("box", theme.get("cover", theme.get("wall", [0.6, 0.6, 0.62, 1]))),
+                              {"type": "BoxCollider"}, {"type": "NavObstacle"}],
+               position=[x, 0.4, z], scale=[0.4, 0.8, width] if along else [width, 0.8, 0.4])
 
 
 def worker(i, p, room_path):
@@ -233,13 +237,18 @@ def room_path(theme):
     return f"LEVEL/Room {kinds.index('arena') + 1 if 'arena' in kinds else 2}"
 
 
+def layout(theme):
+    return dict(LAYOUT, **theme.get("places", {}).get("arena", {}))
+
+
 def stations(theme):
-    out = [at(t, n, p, rotation=[0, 180, 0]) for n, t, p in ENEMIES]
-    out += [cover(i + 1, x, z, w, theme) for i, (x, z, w) in enumerate(COVER)]
-    out.append(at("AidKit", "AidKit", AID_KIT))
-    out += [at(t, t, p) for t, p in SHOPS]
-    out.append(at("ThiefPoint", "ThiefPoint", THIEF_POINT))
-    for i, p in enumerate(WORKERS):
+    lay = layout(theme)
+    out = [at(t, n, p, rotation=[0, lay["facing"], 0]) for n, t, p in lay["enemies"]]
+    out += [cover(i + 1, x, z, w, theme, lay["cover_along"]) for i, (x, z, w) in enumerate(lay["cover"])]
+    out.append(at("AidKit", "AidKit", lay["aid_kit"]))
+    out += [at(t, t, p) for t, p in lay["shops"]]
+    out.append(at("ThiefPoint", "ThiefPoint", lay["thief"]))
+    for i, p in enumerate(lay["workers"]):
         out += worker(i + 1, p, room_path(theme))
     return out
 
@@ -247,7 +256,7 @@ def stations(theme):
 def extra_objects(theme):
     """The worker badges' canvas, drawn under the game's own screens."""
     return [obj(BADGE_CANVAS, [{"type": "Canvas", "sort_order": -1}, rect(**STRETCH)],
-                [dict({"template": "WorkerBadge"}, name=f"Badge {i + 1}") for i in range(len(WORKERS))])]
+                [dict({"template": "WorkerBadge"}, name=f"Badge {i + 1}") for i in range(len(layout(theme)["workers"]))])]
 
 
 def main():

@@ -2,8 +2,7 @@
 the factory's pallet, a cargo bay on the south wall whose crane swings cars of trash in once the
 hero comes to the middle of the room, and a porter that walks the cars' trash to the factory.
 
-Positions are local to the room and fit the layout of tools/make_levels.py (MINES, ROCKS, FACTORY,
-MODEL). References are scene paths, so they need the room's path in the level ("LEVEL/Room 1" for
+Positions are local to the room and fit the first level's layout in tools/make_levels.py (CONSTRUCTION). References are scene paths, so they need the room's path in the level ("LEVEL/Room 1" for
 the construction room).
 """
 from levelkit import obj

@@ -20,19 +20,22 @@ def edge(name, x):
                position=[x, 1.5, 0], scale=[0.2, 3, 11.8], layer=OBST)
 
 
-def gate_pad(theme):
+def gate_pad(theme, gate_z=0):
     glow = obj("Glow", [mesh("box", theme["gate"][:3] + [0.45], "Unlit/Color", False, transparent=True)],
                position=[0, -0.49, 0], scale=[1, 0.01, 1])
-    return obj("Gate Pad", [{"type": "fx_Area"}], [glow], position=[5.5, 1, 0], scale=[1.4, 2, 5.8])
+    width = theme.get("gate_width", 6) - 0.2
+    return obj("Gate Pad", [{"type": "fx_Area"}], [glow], position=[5.5, 1, gate_z], scale=[1.4, 2, width])
 
 
-def decorations(theme, room_index):
+def decorations(theme, room_index, gate_z=0, sign=None):
+    """`gate_z`: where the exit gate crosses the east edge; `sign`: the (x, z) of the corner sign."""
+    sx, sz = sign or (-6.3, 5.3)
     out = [
         edge("Edge W", -EDGE_X),
         edge("Edge E", EDGE_X),
-        gate_pad(theme),
-        {"template": "Fx_Arrow", "name": "Gate Arrow", "position": [6.5, 4.0, 0]},
-        {"template": "Fx_Sign", "name": "Corner Sign", "position": [-6.3, 0, 5.3]},
+        gate_pad(theme, gate_z),
+        {"template": "Fx_Arrow", "name": "Gate Arrow", "position": [6.5, 4.0, gate_z]},
+        {"template": "Fx_Sign", "name": "Corner Sign", "position": [sx, 0, sz]},
     ]
     if room_index == 1:
         out.append({"template": "Fx_Puff", "name": "Welcome Puff", "position": [-3, 0.2, -2]})

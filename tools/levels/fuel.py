@@ -2,7 +2,7 @@
 nozzle on a hose, and a pump whose fan starts turning when the hero fills it.
 
 The tanker is the Fuel station: its child 0 is the filling point at the pump's inlet, its child 1
-the nozzle; it waits at room-local (0, 0, -11), out of the camera's sight, and parks at PARK with
+the nozzle; it waits at room-local (0, 0, -11), out of the camera's sight, and parks at its place with
 its rear (its origin, where the hose starts) towards the pump. The pump's fan runs on an animator
 with the "Rotor" controller (assets/anim/Rotor.json): the animator drives humanoid bones only,
 so the fan's hub is the object named "Hips".
@@ -19,14 +19,23 @@ from levelkit import mesh, obj, part, use_ring  # noqa: E402
 
 HERO_USES = [{"type": "User_Fuel"}]
 
-PARK = (0, -1.5)       # the tanker's origin, room-local x, z; it faces south (yaw 180)
-PUMP = (-3.6, 3.0)     # the pump, room-local
-INLET = (-3.6, 1.9)    # the filling point in front of it
+# Room-local x, z; a level may place them its own way (its "places" entry "fuel"). The tanker
+# comes in from room-local (0, -11): its parking place stays within reach of the south edge's middle.
+PLACES = {
+    "park": (0, -1.5),     # the tanker's origin; it faces south (yaw 180)
+    "pump": (-3.6, 3.0),   # the pump
+    "inlet": (-3.6, 1.9),  # the filling point in front of it
+}
 
 
-def to_tanker(x, z):
+def places(theme):
+    return dict(PLACES, **theme.get("places", {}).get("fuel", {}))
+
+
+def to_tanker(theme, x, z):
     """Room-local ground point into the tanker's own frame (it stands turned by 180 degrees)."""
-    return [-(x - PARK[0]), 0, -(z - PARK[1])]
+    park = places(theme)["park"]
+    return [-(x - park[0]), 0, -(z - park[1])]
 
 
 def tanker(theme):
@@ -39,7 +48,7 @@ def tanker(theme):
             position=[0, 0.03, 0], scale=[1.6, 0.02, 1.6]),
         part("Pole", "cylinder", [1, 0.92, 0.1, 1], (0, 0.6, 0), (0.08, 0.6, 0.08)),
         part("Flag", "box", [1, 0.92, 0.1, 1], (0.2, 1.1, 0), (0.4, 0.25, 0.03))],
-        position=to_tanker(*INLET))
+        position=to_tanker(theme, *places(theme)["inlet"]))
     nozzle = obj("Nozzle", [], [
         part("Grip", "box", [0.15, 0.15, 0.17, 1], (0, 0, 0), (0.07, 0.16, 0.07)),
         part("Body", "box", [1, 0.92, 0.1, 1], (0, 0.09, 0.06), (0.09, 0.08, 0.2)),
@@ -56,7 +65,7 @@ def tanker(theme):
         part("Window", "box", [0.55, 0.8, 1, 1], (0, 1.75, 4.61), (1.5, 0.55, 0.03)),
         part("Reel", "cylinder", [1, 0.92, 0.1, 1], (0, 0.95, 0.3), (0.5, 0.12, 0.5), (90, 0, 0)),
         part("Bumper", "box", [0.95, 0.95, 0.95, 1], (0, 0.45, 0.25), (1.8, 0.15, 0.12))] + wheels,
-        position=[PARK[0], 0, PARK[1]], rotation=[0, 180, 0])
+        position=[places(theme)["park"][0], 0, places(theme)["park"][1]], rotation=[0, 180, 0])
 
 
 def pump(theme):
@@ -72,7 +81,7 @@ def pump(theme):
         part("Mast", "cylinder", [0.25, 0.26, 0.3, 1], (0, 1.85, 0), (0.12, 0.25, 0.12)),
         obj("Hips", [], [part("Hub", "cylinder", [0.9, 0.2, 0.2, 1], (0, 0, 0), (0.22, 0.06, 0.22))] + blades,
             position=[0, 2.12, 0])],
-        position=[PUMP[0], 0, PUMP[1]])
+        position=[places(theme)["pump"][0], 0, places(theme)["pump"][1]])
 
 
 def stations(theme):

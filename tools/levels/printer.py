@@ -15,12 +15,14 @@ from levelkit import obj, mesh, part, use_ring, rect, image, text, STRETCH
 
 HERO_USES = [{"type": "User_Printer_X"}]
 
-PRINTERS = [(-2.5, 4.3), (2.5, 4.3)]  # room-local origins: 1.7 m in front of the back wall's face
+# Room-local origins, 1.7 m in front of the back wall's face, and the way each faces (yaw 180: the
+# camera). A level may stand them its own way: its "places" entry "printer".
+PRINTERS = [(-2.5, 4.3, 180), (2.5, 4.3, 180)]
 DEPTH = 1.7  # the machine's depth behind its origin
 GREY = [0.3, 0.32, 0.36, 1]
 
 
-def printer(i, x, z, theme):
+def printer(i, x, z, theme, yaw=180):
     color = theme.get("printer", [0.25, 0.6, 0.95, 1])
     box = {"center": [0, 0.8, -DEPTH / 2], "size": [1.8, 1.6, DEPTH]}
     body = obj("Body", [dict({"type": "BoxCollider"}, **box)], [
@@ -38,11 +40,12 @@ def printer(i, x, z, theme):
         {"type": "SphereCollider", "is_trigger": True, "radius": 0.8, "center": [0, 0.5, 0]},
         dict({"type": "NavObstacle"}, **box)],
         [body, use_ring(1, [0.4, 1, 0.45, 0.35]), pile_mat],
-        position=[x, 0, z], rotation=[0, 180, 0])
+        position=[x, 0, z], rotation=[0, yaw, 0])
 
 
 def stations(theme):
-    return [printer(i + 1, x, z, theme) for i, (x, z) in enumerate(PRINTERS)]
+    places = theme.get("places", {}).get("printer", PRINTERS)
+    return [printer(i + 1, x, z, theme, yaw) for i, (x, z, yaw) in enumerate(places)]
 
 
 def hud_objects(theme, path="Canvas/Game/Hud/Coins", camera="CameraRig/Follow/Main Camera"):
