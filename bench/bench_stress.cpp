@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <map>
 
+#include "bench_options.h"
 #include "characters/HERO.h"
 #include "characters/Unit.h"
 #include "economy/Out.h"
@@ -73,11 +74,7 @@ struct Stress {
   bool open(int scale, std::string& error) {
     dir = std::filesystem::temp_directory_path() / ("bench-stress-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    std::vector<std::string> args = {"game",    "--headless",     "--quiet", "--data", (dir / "data").string(),
-                                     "--scene", scene_file(scale)};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    if (auto err = opts.parse(static_cast<int>(argv.size()), argv.data())) {
+    if (auto err = bench::headless_options(opts, dir, {"--scene", scene_file(scale)})) {
       error = *err;
       return false;
     }
