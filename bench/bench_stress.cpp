@@ -204,21 +204,14 @@ void BM_StressFrame(benchmark::State& state) {
   Stress* sp = scene(static_cast<int>(state.range(0)), state);
   if (!sp) return;
   Stress& s = *sp;
-  std::size_t shots = 0;
-  long frames = 0;
-  for (auto _ : state) {
-    s.frame(state);
-    if (++frames % 16 == 0) {
-      state.PauseTiming();
-      shots += s.projectiles();
-      state.ResumeTiming();
-    }
-  }
+  for (auto _ : state) s.frame(state);
   // The larger scenes are held to how they grow (tools/bench.sh), not to a time of their own.
   if (state.range(0) == 1) state.counters["target_ms"] = kTargetMs;
   state.counters["fighters"] = static_cast<double>(s.fighters.size());
   state.counters["items"] = static_cast<double>(s.items());
-  state.counters["projectiles"] = frames >= 16 ? static_cast<double>(shots) / static_cast<double>(frames / 16) : 0;
+  // Counted after the timed frames: a walk over every object between them would leave the next
+  // frame the caches of the walk. tools/bench.sh fails a repetition whose fight has died out.
+  state.counters["projectiles"] = static_cast<double>(s.projectiles());
   state.counters["objects"] = static_cast<double>(s.w().object_count());
   // Where the frame goes, to read how each part grows with the scale: the mean of each phase
   // over the measured frames (a median would hide that one frame in six takes no physics step).
