@@ -192,17 +192,20 @@ class GameObject : public Tracked {
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
 
-  std::string name;
-
  private:
-  // Beside the transform: walks up and down the hierarchy read these with its stamps.
+  // First, and beside the transform: a walk up the hierarchy reads the parent, the transform's
+  // stamps and its local rotation, and these then share a cache line or two.
   GameObject* parent_ = nullptr;
   std::uint64_t parents_stamp_ = 0;
-  ChildList children_;
 
  public:
   Transform transform{*this};
+  std::string name;
 
+ private:
+  ChildList children_;
+
+ public:
   int layer() const { return layer_; }
   void set_layer(int layer);
   bool active_self() const { return active_; }
