@@ -76,7 +76,7 @@ def bench_rows(path, rows, reps_by_name):
         times = [to_ms(b["real_time"], b["time_unit"]) for b in reps]
         target = reps[0].get("target_ms")
         rows.add(name, quantile(times, 0.5), quantile(times, 0.99), (target, None) if target else None)
-        for key in sorted(k for k in reps[0] if k.endswith(("_ours_ms", "_bare_ms")) or k in ("projectiles", "draw_calls")):
+        for key in sorted(k for k in reps[0] if k.endswith(("_ours_ms", "_bare_ms")) or k in ("projectiles", "draw_calls", "agents", "crowd_agents")):
             vals = [b[key] for b in reps]
             unit = "ms" if key.endswith("_ms") else ""
             rows.add(f"{name} {key}", quantile(vals, 0.5), quantile(vals, 0.99), unit=unit)
