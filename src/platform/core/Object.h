@@ -197,6 +197,12 @@ class GameObject : public Tracked {
   // stamps and its local rotation, and these then share a cache line or two.
   GameObject* parent_ = nullptr;
   std::uint64_t parents_stamp_ = 0;
+  // Read for every object by culling, the physics sync and queries: kept in the same line.
+  int layer_ = 0;
+  std::uint8_t hooks_ = 0;
+  bool active_ = true;
+  bool active_in_hierarchy_ = false;  // true once placed in a scene and all parents are active
+  bool destroyed_ = false;
 
  public:
   Transform transform{*this};
@@ -292,11 +298,6 @@ class GameObject : public Tracked {
   World& world_;
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
-  int layer_ = 0;
-  std::uint8_t hooks_ = 0;
-  bool active_ = true;
-  bool active_in_hierarchy_ = false;  // true once placed in a scene and all parents are active
-  bool destroyed_ = false;
   bool building_ = false;        // being loaded or cloned: no lifecycle calls yet
   bool doomed_ = false;          // destroy() was called; taken apart at the next safe point
   std::size_t slot_ = SIZE_MAX;  // index in the World's object list
