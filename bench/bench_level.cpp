@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "bench_options.h"
 #include "game/register_types.h"
 #include "platform/app/App.h"
 #include "platform/core/World.h"
@@ -19,11 +20,8 @@ constexpr double kTargetMs = 20;
 void reload(benchmark::State& state, int build_index) {
   auto dir = std::filesystem::temp_directory_path() / ("bench-level-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  std::vector<std::string> args = {"game", "--headless", "--quiet", "--data", (dir / "data").string()};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
   eng::Options opts;
-  if (auto err = opts.parse(static_cast<int>(argv.size()), argv.data())) {
+  if (auto err = bench::headless_options(opts, dir)) {
     state.SkipWithError(err->c_str());
     return;
   }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "bench_options.h"
 #include "characters/Unit.h"
 #include "flow/GAME.h"
 #include "game/register_types.h"
@@ -95,11 +96,8 @@ void run(benchmark::State& state, bool production) {
   std::filesystem::create_directories(dir);
   std::string file = (dir / "stress.json").string();
   std::ofstream(file) << scene(production);
-  std::vector<std::string> args = {"game", "--headless", "--quiet", "--data", (dir / "data").string(), "--scene", file};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
   eng::Options opts;
-  if (auto err = opts.parse(static_cast<int>(argv.size()), argv.data())) {
+  if (auto err = bench::headless_options(opts, dir, {"--scene", file})) {
     state.SkipWithError(err->c_str());
     return;
   }

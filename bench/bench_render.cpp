@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "bench_options.h"
 #include "platform/app/App.h"
 #include "platform/render/Device.h"
 #include "platform/render/Offscreen.h"
@@ -77,13 +78,9 @@ void view(benchmark::State& state, bool close_up) {
   std::filesystem::create_directories(dir);
   std::string scene = (dir / "level.json").string();
   std::ofstream(scene) << level_scene(close_up);
-  std::vector<std::string> args = {
-      "game",      "--headless",           "--quiet",         "--data",    (dir / "data").string(), "--scene", scene,
-      "--capture", (dir / "cap").string(), "--capture-every", "1000000000"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
   Options opts;
-  if (auto err = opts.parse(static_cast<int>(argv.size()), argv.data())) {
+  if (auto err = bench::headless_options(
+          opts, dir, {"--scene", scene, "--capture", (dir / "cap").string(), "--capture-every", "1000000000"})) {
     state.SkipWithError(err->c_str());
     return;
   }

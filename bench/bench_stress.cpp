@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <map>
 
+#include "bench_options.h"
 #include "characters/HERO.h"
 #include "characters/Unit.h"
 #include "economy/Out.h"
@@ -73,11 +74,7 @@ struct Stress {
   bool open(int scale, std::string& error) {
     dir = std::filesystem::temp_directory_path() / ("bench-stress-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    std::vector<std::string> args = {"game",    "--headless",     "--quiet", "--data", (dir / "data").string(),
-                                     "--scene", scene_file(scale)};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    if (auto err = opts.parse(static_cast<int>(argv.size()), argv.data())) {
+    if (auto err = bench::headless_options(opts, dir, {"--scene", scene_file(scale)})) {
       error = *err;
       return false;
     }
@@ -207,21 +204,14 @@ void BM_StressFrame(benchmark::State& state) {
   Stress* sp = scene(static_cast<int>(state.range(0)), state);
   if (!sp) return;
   Stress& s = *sp;
-  std::size_t shots = 0;
-  long frames = 0;
-  for (auto _ : state) {
-    s.frame(state);
-    if (++frames % 16 == 0) {
-      state.PauseTiming();
-      shots += s.projectiles();
-      state.ResumeTiming();
-    }
-  }
+  for (auto _ : state) s.frame(state);
   // The larger scenes are held to how they grow (tools/bench.sh), not to a time of their own.
   if (state.range(0) == 1) state.counters["target_ms"] = kTargetMs;
   state.counters["fighters"] = static_cast<double>(s.fighters.size());
   state.counters["items"] = static_cast<double>(s.items());
-  state.counters["projectiles"] = frames >= 16 ? static_cast<double>(shots) / static_cast<double>(frames / 16) : 0;
+  // Counted after the timed frames: a walk over every object between them would leave the next
+  // frame the caches of the walk. tools/bench.sh fails a repetition whose fight has died out.
+  state.counters["projectiles"] = static_cast<double>(s.projectiles());
   state.counters["objects"] = static_cast<double>(s.w().object_count());
   // Where the frame goes, to read how each part grows with the scale: the mean of each phase
   // over the measured frames (a median would hide that one frame in six takes no physics step).
@@ -331,14 +321,23 @@ void BM_StressPartsOursVsBare(benchmark::State& state) {
       bare_found += h.n;
     }
     auto t4 = Clock::now();
+    // The crowd's update, like the step, is faster second, on the agents the first one has just
+    // read: take turns here too.
+    Clock::time_point n0, n1, c0, c1;
+    auto bare_crowd = [&] {
+      c0 = Clock::now();
+      nav.crowd()->update(dt, nullptr);
+      c1 = Clock::now();
+    };
+    if (turn % 2) bare_crowd();
+    n0 = Clock::now();
     nav.navigate(dt);
-    auto t5 = Clock::now();
-    nav.crowd()->update(dt, nullptr);
-    auto t6 = Clock::now();
+    n1 = Clock::now();
+    if (turn % 2 == 0) bare_crowd();
     benchmark::DoNotOptimize(found + static_cast<std::size_t>(bare_found));
     step[0] += ms(ours0, ours1), step[1] += ms(bare0, bare1), step_call += ms(tc0, tc1);
     query[0] += ms(t2, t3), query[1] += ms(t3, t4);
-    crowd[0] += ms(t4, t5), crowd[1] += ms(t5, t6);
+    crowd[0] += ms(n0, n1), crowd[1] += ms(c0, c1);
     s.frame(state);
   }
   auto put = [&](const char* name, double(&v)[2]) {
@@ -353,6 +352,11 @@ void BM_StressPartsOursVsBare(benchmark::State& state) {
   state.counters["step_call_ratio"] = step_call > 0 ? step[0] / step_call : 0;
   put("query", query);
   put("crowd", crowd);
+  // Both crowd figures move the same agents only if every character of the scene is in the crowd.
+  int in_crowd = 0;
+  for (int i = 0; i < nav.crowd()->getAgentCount(); ++i) in_crowd += nav.crowd()->getAgent(i)->active ? 1 : 0;
+  state.counters["agents"] = static_cast<double>(nav.agent_count());
+  state.counters["crowd_agents"] = in_crowd;
   // The target holds for the stress scene as asked for; the 16x run is there to show growth.
   if (state.range(0) == 1) state.counters["target_ratio"] = 1.3;
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "bench_options.h"
 #include "game/register_types.h"
 #include "platform/app/App.h"
 #include "platform/core/World.h"
@@ -21,13 +22,9 @@ void room_view(benchmark::State& state, const char* scene, int room) {
   auto dir = std::filesystem::temp_directory_path() / ("bench-views-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::string file = std::string(ARCADE_ASSETS) + "/scenes/" + scene;
-  std::vector<std::string> args = {
-      "game",      "--headless",           "--quiet",         "--data",    (dir / "data").string(), "--scene", file,
-      "--capture", (dir / "cap").string(), "--capture-every", "1000000000"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
   eng::Options opts;
-  if (auto err = opts.parse(static_cast<int>(argv.size()), argv.data())) {
+  if (auto err = bench::headless_options(
+          opts, dir, {"--scene", file, "--capture", (dir / "cap").string(), "--capture-every", "1000000000"})) {
     state.SkipWithError(err->c_str());
     return;
   }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench_options.h"
 #include "flow/GAME.h"
 #include "game/register_types.h"
 #include "platform/app/App.h"
@@ -57,11 +58,7 @@ struct Painting {
     std::filesystem::create_directories(dir);
     std::string file = (dir / "paint.json").string();
     std::ofstream(file) << kScene;
-    std::vector<std::string> args = {"game",    "--headless", "--quiet", "--data", (dir / "data").string(),
-                                     "--scene", file};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    if (auto err = opts.parse(static_cast<int>(argv.size()), argv.data())) return *err;
+    if (auto err = bench::headless_options(opts, dir, {"--scene", file})) return *err;
     app = std::make_unique<eng::App>(opts, &game::register_types);
     if (!app->setup()) return "the painting scene did not load";
     eng::World& w = app->world();

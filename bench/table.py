@@ -29,6 +29,10 @@ BUDGETS = {
     "game: level render, slowest 1000-frame stretch (median)": (10, None),
     "game: rendered play peak resident memory": (150, None),
 }
+# Figures that must not fall below a least value: the fight of the stress scenes keeps going in
+# every repetition (about 50 projectiles in the air at 1x; a repetition with half of that has
+# lost its shooters).
+FLOORS = {f"BM_StressFrame/{s} projectiles, fewest in a repetition": 24 * s for s in (1, 4, 16)}
 # Rows that are there to be read, not held to anything.
 FREE = ("BM_StressPartsOursVsBare/16 query_ratio", "BM_StressPartsOursVsBare/16 step_call_ratio")
 
@@ -73,10 +77,12 @@ def bench_rows(path, rows, reps_by_name):
         times = [to_ms(b["real_time"], b["time_unit"]) for b in reps]
         target = reps[0].get("target_ms")
         rows.add(name, quantile(times, 0.5), quantile(times, 0.99), (target, None) if target else None)
-        for key in sorted(k for k in reps[0] if k.endswith(("_ours_ms", "_bare_ms")) or k in ("projectiles", "draw_calls")):
+        for key in sorted(k for k in reps[0] if k.endswith(("_ours_ms", "_bare_ms")) or k in ("projectiles", "draw_calls", "agents", "crowd_agents")):
             vals = [b[key] for b in reps]
             unit = "ms" if key.endswith("_ms") else ""
             rows.add(f"{name} {key}", quantile(vals, 0.5), quantile(vals, 0.99), unit=unit)
+            if key == "projectiles":
+                rows.add(f"{name} {key}, fewest in a repetition", min(vals), min(vals), unit=unit)
         goal = (reps[0]["target_ratio"], None) if "target_ratio" in reps[0] else None
         for key in sorted(k for k in reps[0] if k.endswith("ratio") and k != "target_ratio"):
             vals = [b[key] for b in reps]
@@ -145,7 +151,7 @@ def main():
     # The autoplay frame's name carries the frame count; its budget goes by the plain name.
     listed = {r[0] for r in rows.rows}
     misses = []
-    for name in BUDGETS:
+    for name in list(BUDGETS) + list(FLOORS):
         if name not in listed and not any(r[0].startswith(name + " (") for r in rows.rows):
             misses.append(f"{name}: no figure")
     width = max(len(r[0]) for r in rows.rows)
@@ -155,7 +161,12 @@ def main():
         if budget is None and plain in BUDGETS:
             budget = BUDGETS[plain]
         text, verdict = "", ""
-        if budget:
+        if plain in FLOORS:
+            text = f">= {FLOORS[plain]:g}"
+            verdict = "ok" if med >= FLOORS[plain] else "MISS"
+            if verdict == "MISS":
+                misses.append(f"{name}: {med:.3f}, at least {FLOORS[plain]:g} wanted")
+        elif budget:
             bm, bp = budget
             text = " / ".join(f"<= {b:g}" if b is not None else "-" for b in (bm, bp)) + ("" if unit == "ms" else f" {unit}")
             bad = (bm is not None and not med <= bm) or (bp is not None and not p99 <= bp)

@@ -33,10 +33,15 @@ HP = 1000000
 THEME = {"title": "STRESS", "money": 0, "factory": [1, 0.45, 0.3, 1], "sky": [0.55, 0.8, 0.96, 1]}
 
 
+SUITS = {"Thief": "ThiefSuit", "Enemy": "EnemySuit"}
+
+
 def fighter(template, name, p, klan):
     unit = {"type": "Unit", "_max_hp": HP, "_all_hp": HP, "_klan": klan, "_stack_max": 100}
+    # The suit sets its wearer's health when it is put on, so it carries the hit points too.
+    suit = {SUITS[template]: {"components": [{"type": "Body", "_max_hp": HP}]}}
     return {"template": template, "name": name, "position": list(p), "rotation": [0, 0 if klan == 0 else 180, 0],
-            "components": [unit]}
+            "components": [unit], "overrides": suit}
 
 
 def grid(n, row_gap):

@@ -167,6 +167,28 @@ TEST(Routines, WaitsHonourTheTimeScale) {
   EXPECT_EQ(w->scaled, 1);
 }
 
+TEST(Routines, StoppedDuringATimedWaitNeverRunsAgain) {
+  test::Harness h(R"({"objects": [{"name": "A", "components": [{"type": "Waiter"}]},
+                                  {"name": "B", "components": [{"type": "Waiter"}]}]})",
+                  register_test_types);
+  auto* a = h.find("A")->find<Waiter>();
+  auto* b = h.find("B")->find<Waiter>();
+  RoutineRef stopped = a->start_routine(a->ie_Scaled());
+  b->start_routine(b->ie_Scaled());
+  RoutineRef gone = b->start_routine(b->ie_Unscaled());
+  h.frames(5);
+  a->stop_routine(stopped);
+  h.w().destroy(h.find("B"));
+  h.frames(40);
+  EXPECT_FALSE(stopped.running());
+  EXPECT_FALSE(gone.running());
+  EXPECT_EQ(a->scaled, 0) << "a stopped wait stays stopped when its time comes";
+  // Another wait that starts later still runs on time.
+  a->start_routine(a->ie_Scaled());
+  h.frames(31);
+  EXPECT_EQ(a->scaled, 1);
+}
+
 TEST(Routines, WaitingOnAnotherRoutine) {
   test::Harness h(R"({"objects": [{"name": "A", "components": [{"type": "Waiter"}]},
                                   {"name": "B", "components": [{"type": "Waiter"}]}]})",

@@ -192,17 +192,26 @@ class GameObject : public Tracked {
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
 
-  std::string name;
-
  private:
-  // Beside the transform: walks up and down the hierarchy read these with its stamps.
+  // First, and beside the transform: a walk up the hierarchy reads the parent, the transform's
+  // stamps and its local rotation, and these then share a cache line or two.
   GameObject* parent_ = nullptr;
   std::uint64_t parents_stamp_ = 0;
-  ChildList children_;
+  // Read for every object by culling, the physics sync and queries: kept in the same line.
+  int layer_ = 0;
+  std::uint8_t hooks_ = 0;
+  bool active_ = true;
+  bool active_in_hierarchy_ = false;  // true once placed in a scene and all parents are active
+  bool destroyed_ = false;
 
  public:
   Transform transform{*this};
+  std::string name;
 
+ private:
+  ChildList children_;
+
+ public:
   int layer() const { return layer_; }
   void set_layer(int layer);
   bool active_self() const { return active_; }
@@ -289,11 +298,6 @@ class GameObject : public Tracked {
   World& world_;
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
-  int layer_ = 0;
-  std::uint8_t hooks_ = 0;
-  bool active_ = true;
-  bool active_in_hierarchy_ = false;  // true once placed in a scene and all parents are active
-  bool destroyed_ = false;
   bool building_ = false;        // being loaded or cloned: no lifecycle calls yet
   bool doomed_ = false;          // destroy() was called; taken apart at the next safe point
   std::size_t slot_ = SIZE_MAX;  // index in the World's object list

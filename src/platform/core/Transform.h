@@ -74,10 +74,10 @@ class Transform {
   mutable std::uint64_t checked_ = ~std::uint64_t{0};      // the last stamp of all when world_ was checked
   mutable std::uint64_t world_stamp_ = ~std::uint64_t{0};  // the newest stamp on the way up, world_ made at it
   std::uint64_t stamp_ = 0;
-  mutable glm::mat4 world_{1.0f};
-  glm::vec3 pos_{0.0f};
-  glm::quat rot_{1, 0, 0, 0};
+  glm::quat rot_{1, 0, 0, 0};  // rotation() and lossy_scale() read these on every parent
   glm::vec3 scale_{1.0f};
+  glm::vec3 pos_{0.0f};
+  mutable glm::mat4 world_{1.0f};
 };
 
 }  // namespace eng

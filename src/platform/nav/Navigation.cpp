@@ -9,6 +9,7 @@
 #include <cstring>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/Prefetch.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavBuild.h"
@@ -350,7 +351,11 @@ void Navigation::follow(NavAgent& a, float dt) {
 
 void Navigation::navigate(float dt) {
   if (!crowd_ || dt <= 0) return;
-  for (std::size_t i = 0; i < agents_.size(); ++i) {
+  // Both walks ask for the agents, and their objects, a few steps ahead (see Prefetch.h).
+  const std::size_t n = agents_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + 16 < n) prefetch(agents_[i + 16], sizeof(NavAgent));
+    if (i + 8 < n) prefetch(&agents_[i + 8]->transform(), sizeof(Transform));
     NavAgent& a = *agents_[i];
     if (a.slot_ < 0) continue;
     if (a.off_mesh_) {
@@ -378,8 +383,10 @@ void Navigation::navigate(float dt) {
     if (a.params_dirty_) push_params(a);
   }
   crowd_->update(dt, nullptr);
-  for (NavAgent* a : agents_)
-    if (a->slot_ >= 0) follow(*a, dt);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + 8 < n && agents_[i + 8]->slot_ >= 0) prefetch(crowd_->getAgent(agents_[i + 8]->slot_));
+    if (agents_[i]->slot_ >= 0) follow(*agents_[i], dt);
+  }
 }
 
 bool Navigation::nearest_point(glm::vec3 p, glm::vec3& out, int team) const {

@@ -141,6 +141,7 @@ struct Physics::Lib {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
   } filter;
   std::vector<std::pair<HingeJoint*, std::unique_ptr<btHingeConstraint>>> hinges;
+  std::vector<Entry*> candidates;  // an overlap query's broadphase finds, kept for the next query
 };
 
 }  // namespace eng

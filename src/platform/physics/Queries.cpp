@@ -19,7 +19,8 @@ bool passes(const Collider& c, std::uint32_t mask, bool triggers) {
 }
 
 struct Candidates : btBroadphaseAabbCallback {
-  std::vector<Entry*> list;
+  std::vector<Entry*>& list;
+  explicit Candidates(std::vector<Entry*>& kept) : list(kept) { list.clear(); }
   bool process(const btBroadphaseProxy* p) override {
     if (Entry* e = entry_of(static_cast<const btCollisionObject*>(p->m_clientObject))) list.push_back(e);
     return true;
@@ -177,7 +178,7 @@ std::vector<Collider*> Physics::overlap_sphere(glm::vec3 center, float radius, s
   std::vector<Collider*> out;
   btScalar r = std::max(0.0f, radius);
   btVector3 c = bt(center);
-  Candidates found;
+  Candidates found(lib_->candidates);
   lib_->broadphase.aabbTest(c - btVector3(r, r, r), c + btVector3(r, r, r), found);
   std::unique_ptr<btSphereShape> shape;
   std::unique_ptr<btCollisionObject> query;
@@ -208,7 +209,7 @@ std::vector<Collider*> Physics::overlap_capsule(glm::vec3 p0, glm::vec3 p1, floa
   std::vector<Collider*> out;
   btScalar r = std::max(kMinExtent, radius);
   btVector3 a = bt(p0), b = bt(p1), pad(r, r, r);
-  Candidates found;
+  Candidates found(lib_->candidates);
   btVector3 lo = a, hi = a;
   lo.setMin(b);
   hi.setMax(b);

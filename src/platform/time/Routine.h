@@ -86,7 +86,6 @@ struct RoutineState {
   Behaviour* owner = nullptr;
   std::uint64_t id = 0;
   Wait wait = Wait::None;
-  double until = 0;
   std::uint64_t waiting_on = 0;
   std::vector<RoutineState*> waiters;
   bool running = false;  // its code is on the stack right now

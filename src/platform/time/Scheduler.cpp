@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/core/Prefetch.h"
 
 namespace eng {
 
@@ -53,9 +54,11 @@ Scheduler::~Scheduler() {
   std::vector<RoutineState*> all;
   for (auto& [id, s] : live_) all.push_back(s);
   for (RoutineState* s : all) kill(s);
-  for (auto* list : {&frame_, &timed_, &end_, &ready_})
+  for (auto* list : {&frame_, &end_, &ready_})
     for (RoutineState* s : *list)
       if (s->killed || s->done) delete s;
+  for (Timed& t : timed_)
+    if (t.state->killed || t.state->done) delete t.state;
 }
 
 RoutineRef Scheduler::start(Behaviour* owner, Routine r) {
@@ -111,12 +114,10 @@ void Scheduler::suspend(RoutineState* s, Wait kind, double amount) {
       end_.push_back(s);
       break;
     case Wait::Seconds:
-      s->until = time_.time + amount;
-      timed_.push_back(s);
+      timed_.push_back({time_.time + amount, s->since, false, s});
       break;
     case Wait::UnscaledSeconds:
-      s->until = time_.unscaled_time + amount;
-      timed_.push_back(s);
+      timed_.push_back({time_.unscaled_time + amount, s->since, true, s});
       break;
     default:
       s->queued = false;
@@ -188,29 +189,52 @@ void Scheduler::drain_ready() {
   }
 }
 
-void Scheduler::run_list(std::vector<RoutineState*>& list, bool timed) {
-  std::vector<RoutineState*> work;
-  work.swap(list);
-  for (RoutineState* s : work) {
+void Scheduler::run_frame_list() {
+  // Swapped with a kept list, so neither gives up its memory from frame to frame.
+  work_.swap(frame_);
+  const std::size_t n = work_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + 8 < n) prefetch(work_[i + 8], sizeof(RoutineState));
+    if (i + 4 < n) prefetch(work_[i + 4]->handle.address());
+    RoutineState* s = work_[i];
     if (s->killed) {
       delete s;
       continue;
     }
-    bool due = s->since < time_.frame;
-    if (due && timed) due = (s->wait == Wait::Seconds ? time_.time : time_.unscaled_time) >= s->until;
-    if (!due) {
-      list.push_back(s);
+    if (s->since >= time_.frame) {
+      frame_.push_back(s);
       continue;
     }
     s->queued = false;
     resume(s);
   }
+  work_.clear();
+}
+
+// A routine stopped while it waits stays listed until its time comes, and is let go then.
+void Scheduler::run_timed_list() {
+  timed_work_.swap(timed_);
+  for (const Timed& t : timed_work_) {
+    bool due = t.since < time_.frame && (t.unscaled ? time_.unscaled_time : time_.time) >= t.until;
+    if (!due) {
+      timed_.push_back(t);
+      continue;
+    }
+    RoutineState* s = t.state;
+    if (s->killed) {
+      delete s;
+      continue;
+    }
+    s->queued = false;
+    resume(s);
+  }
+  timed_work_.clear();
 }
 
 void Scheduler::run_frame_pass() {
   drain_ready();
-  run_list(frame_, false);
-  run_list(timed_, true);
+  run_frame_list();
+  run_timed_list();
   drain_ready();
 }
 

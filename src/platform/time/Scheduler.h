@@ -43,14 +43,25 @@ class Scheduler {
   void release(RoutineState* s);
   void wake_waiters(RoutineState* s);
   void drain_ready();
-  void run_list(std::vector<RoutineState*>& list, bool timed);
+  void run_frame_list();
+  void run_timed_list();
+
+  // A timed wait keeps what decides it is due beside the routine, so the pass reads only this
+  // list until a wait runs out: a large scene's routines lie all over the heap.
+  struct Timed {
+    double until;
+    long since;
+    bool unscaled;
+    RoutineState* state;
+  };
 
   const Time& time_;
   Log& log_;
   std::uint64_t next_id_ = 1;
   long pass_ = 0;  // counts routine passes; a wait set in pass p is honoured from pass p+1
   std::unordered_map<std::uint64_t, RoutineState*> live_;
-  std::vector<RoutineState*> frame_, timed_, end_, ready_, batch_;
+  std::vector<RoutineState*> frame_, end_, ready_, batch_, work_;
+  std::vector<Timed> timed_, timed_work_;
 };
 
 }  // namespace eng
