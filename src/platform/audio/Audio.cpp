@@ -99,8 +99,8 @@ std::shared_ptr<Clip> Audio::clip(const std::string& name, const std::string& wh
     forget_long_unused();
     c = Clip::load(world_.assets_dir + "/sounds/" + key + ".wav", error);
 #ifdef __GLIBC__
-    // Converting a long sound takes work memory of ten times its size; given back now, it does
-    // not stay in the process's footprint for the rest of the run.
+    // Reading a long sound's file takes a buffer of its size; given back now, it does not stay
+    // in the process's footprint for the rest of the run.
     if (c && c->seconds() > kKeepSeconds) malloc_trim(0);
 #endif
   }

@@ -28,7 +28,7 @@ class Audio : public Module {
   static constexpr int kDummyFrames = 128;         // the same on the dummy device
   // Clips up to this long stay loaded for the whole run; a longer one (a level's music) is let go
   // once nothing plays or holds it and another clip is to be loaded, so the loops of the level
-  // left behind are not held while the next level's are converted.
+  // left behind are not held while the next level's are loaded.
   static constexpr double kKeepSeconds = 5;
 
   // `driver`: "" lets SDL choose (the SDL_AUDIODRIVER variable wins), "none" opens no device,
