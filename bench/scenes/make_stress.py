@@ -70,9 +70,8 @@ def fighters(scale):
 def stations(z):
     out = [make_levels.mine(i + 1, (-20 + 4 * i, z)) for i in range(8)]
     for i in range(4):
-        f = make_levels.factory(THEME)
+        f = make_levels.factory(THEME, (-20 + 10 * i, z + 6))
         f["name"] = f"Factory {i + 1}"
-        f["position"] = [-20 + 10 * i, 0, z + 6]
         out.append(f)
     out += [printer.printer(i + 1, 16 + 4 * i, z + 16, THEME) for i in range(4)]
     return out
