@@ -32,6 +32,8 @@ void room_view(benchmark::State& state, const char* scene, int room) {
     return;
   }
   {
+    // Every frame drawn, not only the saved ones: otherwise the loop times the culling alone.
+    opts.draw_all = true;
     eng::App app(opts, &game::register_types);
     if (!app.setup() || !app.world().render->drawing()) {
       state.SkipWithError("no off-screen picture");
