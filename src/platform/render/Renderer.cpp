@@ -311,41 +311,24 @@ void Renderer::render(Camera* cam, Frame& f) {
   }
   main_->bind();
   glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!cam) {
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     once("camera", "render: the scene has no enabled Camera; the picture is black");
     draw_canvas();
     draw_canvas_meshes();
     return;
   }
-  glClear(GL_DEPTH_BUFFER_BIT);
-  draw_sky(*cam);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   gather(f);
   draw_meshes(f, false);
+  draw_sky(*cam, f);
   draw_meshes(f, true);
   draw_effects(f);
   draw_outline(f);
   draw_canvas();
   draw_canvas_meshes();
-}
-
-void Renderer::draw_sky(const Camera& cam) {
-  // The background, in place of a colour clear: it costs one write a pixel. Drawn after the
-  // opaque surfaces under a depth test it cost more, as the software rasteriser tests every
-  // pixel of the screen and the sky is seldom more than a strip of it.
-  glm::vec3 top(cam.clear_color);
-  glm::vec3 bottom = glm::mix(top, glm::vec3(1), 0.45f);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glDepthMask(GL_FALSE);
-  device_->sky_program.use();
-  glUniform3fv(device_->sky_program.loc("u_top"), 1, &top.x);
-  glUniform3fv(device_->sky_program.loc("u_bottom"), 1, &bottom.x);
-  device_->draw_screen();
-  glDepthMask(GL_TRUE);
 }
 
 void Renderer::present() {
