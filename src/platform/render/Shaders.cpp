@@ -26,7 +26,7 @@ uniform mat4 u_light_vp;
 out vec3 v_world;
 out vec2 v_uv;
 flat out vec4 v_color;
-out vec4 v_light;
+out vec3 v_light;
 #if LIT
 uniform vec3 u_light_dir;
 uniform vec3 u_light_color;
@@ -42,7 +42,9 @@ void main() {
   v_world = w.xyz;
   v_uv = a_uv * i_st.zw + i_st.xy;
   v_color = i_color;
-  v_light = u_light_vp * w;
+  // The light's projection is orthographic (w stays 1): the shadow map's coordinates are
+  // affine in the world and interpolate as they are.
+  v_light = (u_light_vp * w).xyz * 0.5 + 0.5;
 #if LIT
   // Normals go through the inverse transpose of the model's 3 x 3: its cofactors, with the
   // determinant's sign, are that matrix up to a positive factor.
@@ -68,7 +70,7 @@ uniform vec3 u_point_color[POINTS];
 in vec3 v_world;
 in vec2 v_uv;
 flat in vec4 v_color;
-in vec4 v_light;
+in vec3 v_light;
 #if LIT
 flat in vec3 v_ambient;
 flat in vec3 v_direct;
@@ -80,7 +82,7 @@ layout(location = 0) out vec4 o_color;
 // One filtered tap (the sampler compares the four nearest texels and blends them) keeps the
 // edge soft; every further tap costs a full-screen pass on a software rasteriser.
 float lit_fraction() {
-  vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
+  vec3 p = v_light;
   if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
   return texture(u_shadow, vec3(p.xy, p.z - 0.001));
 }
