@@ -85,6 +85,8 @@ void view(benchmark::State& state, bool close_up) {
     return;
   }
   {
+    // Every frame drawn, not only the saved ones: otherwise the loop times the culling alone.
+    opts.draw_all = true;
     App app(opts, &no_game_types);
     if (!app.setup() || !app.world().render->drawing()) {
       state.SkipWithError("no off-screen picture");

@@ -3,7 +3,13 @@
 // the in-game screen over it. Targets: 10 ms a picture and at most 200 draw calls.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include "bench_options.h"
 #include "game/register_types.h"
@@ -18,6 +24,21 @@ constexpr double kTargetMs = 10;
 constexpr int kMaxDrawCalls = 200;
 constexpr float kRoomStep = 14;
 
+// Under callgrind started with --collect-atstart=no, ARCADE_COUNTED_FRAMES=N counts the
+// instructions of N frames after a few more of warm-up: the rasteriser compiles its shader
+// variants in the first frames, which would swamp the count.
+void counted_frames(eng::App& app, float dt) {
+  const char* n = std::getenv("ARCADE_COUNTED_FRAMES");
+  if (!n) return;
+  for (int f = 0; f < 5; ++f) app.frame(dt);
+  CALLGRIND_TOGGLE_COLLECT;
+  for (int f = 0, count = std::atoi(n); f < count; ++f) {
+    app.frame(dt);
+    glFinish();
+  }
+  CALLGRIND_TOGGLE_COLLECT;
+}
+
 void room_view(benchmark::State& state, const char* scene, int room) {
   auto dir = std::filesystem::temp_directory_path() / ("bench-views-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
@@ -29,6 +50,8 @@ void room_view(benchmark::State& state, const char* scene, int room) {
     return;
   }
   {
+    // Every frame drawn, not only the saved ones: otherwise the loop times the culling alone.
+    opts.draw_all = true;
     eng::App app(opts, &game::register_types);
     if (!app.setup() || !app.world().render->drawing()) {
       state.SkipWithError("no off-screen picture");
@@ -48,6 +71,7 @@ void room_view(benchmark::State& state, const char* scene, int room) {
     // The hero where a room starts; the camera follows him there.
     hero->transform.set_position({kRoomStep * static_cast<float>(room - 1) - 3, 0, -2});
     for (int f = 0; f < 30; ++f) app.frame(opts.dt);
+    counted_frames(app, opts.dt);
     for (auto _ : state) {
       app.frame(opts.dt);
       glFinish();

@@ -152,6 +152,50 @@ TEST(RenderPicture, SunCastsACubesShadowOnTheGroundAndNotOnItself) {
   }
 }
 
+TEST(RenderSky, ShowsWhereverNothingCoversItWhileTheGroundFillsMostRows) {
+  // The sky is left out of the rows the largest solid box fills from edge to edge. Whatever the
+  // view, no pixel may stay the black the picture starts from, and the sky shows as far as the
+  // ground leaves it open.
+  struct Case {
+    const char* name;
+    glm::vec3 eye;
+    glm::vec3 rotation;  // of the camera; x > 0 looks down
+    float far_plane;
+    float thickness;       // of the 200 x 200 m ground box
+    float sky_lo, sky_hi;  // the share of sky pixels
+  };
+  const Case cases[] = {{"looking down", {0, 10, 0}, {90, 0, 0}, 1000, 0.2f, 0, 0},
+                        {"at the horizon", {0, 2, -20}, {5, 0, 0}, 1000, 0.2f, 0.2f, 0.6f},
+                        {"the far plane cuts the ground", {0, 2, -20}, {5, 0, 0}, 30, 0.2f, 0.4f, 0.95f},
+                        {"the horizon aslant", {0, 2, -20}, {5, 0, 25}, 1000, 0.2f, 0.2f, 0.6f},
+                        {"the camera inside the box", {0, 0, 0}, {5, 0, 0}, 1000, 40, 1, 1},
+                        {"the box behind the camera", {0, 2, -150}, {-20, 180, 0}, 1000, 0.2f, 0.6f, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char objs[900];
+    std::snprintf(objs, sizeof objs, R"({"name": "Cam", "position": [%g, %g, %g], "rotation": [%g, %g, %g],
+          "components": [{"type": "Camera", "field_of_view": 60, "clear_color": [0, 0, 1, 1], "main": true}]},
+        {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "kind": "directional"}]},
+        {"name": "Ground", "scale": [200, %g, 200], "components": [{"type": "MeshRenderer", "mesh": "box",
+          "materials": [{"color": [0.3, 0.7, 0.3, 1]}]}]})",
+                  c.eye.x, c.eye.y, c.eye.z, c.rotation.x, c.rotation.y, c.rotation.z, c.thickness);
+    Picture p(objs, {.view = false});
+    p.r().main_camera()->far_plane = c.far_plane;
+    p.frame();
+    int sky = 0, black = 0;
+    for (int y = 0; y < 370; ++y)
+      for (int x = 0; x < 180; ++x) {
+        glm::ivec4 px = p.at(x, y);
+        sky += px.b > px.r + 60 && px.b > px.g + 60;
+        black += px.r + px.g + px.b < 20;
+      }
+    EXPECT_EQ(black, 0);
+    double share = sky / (180.0 * 370.0);
+    EXPECT_GE(share, c.sky_lo);
+    EXPECT_LE(share, c.sky_hi);
+  }
+}
+
 TEST(RenderOutline, RingsTheMarkedCubeInItsPaletteColourAndSwitchesOff) {
   const std::string effect = R"(,{"name": "Fx", "components": [{"type": "OutlineEffect", "width": 12,
       "palette": [[1, 1, 0, 1], [0, 1, 0, 1]]}]})";

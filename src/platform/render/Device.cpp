@@ -25,6 +25,71 @@ std::shared_ptr<Texture> make_dot() {
   return t;
 }
 
+// The software rasteriser shades vertices on the calling thread, so corners that share a
+// position and uv are made one vertex (about a fifth of the work). Only the last corner of a
+// triangle needs its face's normal (the flat outputs take it), so each triangle is turned, its
+// winding kept, to end on a corner that already carries that normal or carries none yet; a
+// corner is copied only when neither is there.
+void weld(const MeshData& m, std::vector<Vertex>& welded, std::vector<std::uint32_t>& indices) {
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> seen;
+  std::vector<bool> has_normal;
+  auto key_of = [](const Vertex& v) {
+    std::uint32_t h[5];
+    std::memcpy(&h[0], &v.position, 12);
+    std::memcpy(&h[3], &v.uv, 8);
+    std::uint64_t k = 1469598103934665603ull;
+    for (std::uint32_t x : h) k = (k ^ x) * 1099511628211ull;
+    return k;
+  };
+  auto same_normal = [](glm::vec3 a, glm::vec3 b) { return glm::dot(a, b) > 0.9999f; };
+  // The welded vertex for a corner: 2 one with the normal, 1 one free to take it, 0 none.
+  auto find = [&](const Vertex& v, bool last, std::uint32_t& at) {
+    int best = 0;
+    for (std::uint32_t j : seen[key_of(v)]) {
+      if (welded[j].position != v.position || welded[j].uv != v.uv) continue;
+      int score = !last || (has_normal[j] && same_normal(welded[j].normal, v.normal)) ? 2 : has_normal[j] ? 0 : 1;
+      if (score > best) {
+        best = score;
+        at = j;
+      }
+    }
+    return best;
+  };
+  auto add = [&](const Vertex& v, bool normal) {
+    auto j = static_cast<std::uint32_t>(welded.size());
+    welded.push_back(v);
+    has_normal.push_back(normal);
+    seen[key_of(v)].push_back(j);
+    return j;
+  };
+  indices.resize(m.indices.size());
+  for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+    const Vertex* corner[3] = {&m.vertices[m.indices[t]], &m.vertices[m.indices[t + 1]], &m.vertices[m.indices[t + 2]]};
+    int turn = 0, best = -1;
+    for (int c = 0; c < 3; ++c) {
+      std::uint32_t at = 0;
+      int score = find(*corner[(c + 2) % 3], true, at);
+      if (score > best) {
+        best = score;
+        turn = c;
+      }
+    }
+    for (int k = 0; k < 3; ++k) {
+      const Vertex& v = *corner[(turn + k) % 3];
+      bool last = k == 2;
+      std::uint32_t at = 0;
+      int score = find(v, last, at);
+      if (score == 0) {
+        at = add(v, last);
+      } else if (last && !has_normal[at]) {
+        welded[at].normal = v.normal;
+        has_normal[at] = true;
+      }
+      indices[t + static_cast<std::size_t>(k)] = at;
+    }
+  }
+}
+
 }  // namespace
 
 bool Target::make(Kind kind, int w, int h, GLuint shared_depth) {
@@ -151,10 +216,10 @@ Program* Device::mesh_program(bool lit, bool textured, bool shadows, int points,
   if (mesh_programs_[key]) return mesh_programs_[key].get();
   if (mesh_failed_[key]) return nullptr;
   auto flag = [](const char* name, bool on) { return std::string("#define ") + name + (on ? " 1\n" : " 0\n"); };
-  std::string fragment = flag("LIT", lit) + flag("TEXTURED", textured) + flag("SHADOWS", shadows) + "#define POINTS " +
-                         std::to_string(points) + "\n" + shaders::kMeshFragment;
+  std::string flags = flag("LIT", lit) + flag("TEXTURED", textured) + flag("SHADOWS", shadows) + "#define POINTS " +
+                      std::to_string(points) + "\n";
   auto p = std::make_unique<Program>();
-  if (!p->build(shaders::kMeshVertex, fragment, es_, error)) {
+  if (!p->build(flags + shaders::kMeshVertex, flags + shaders::kMeshFragment, es_, error)) {
     mesh_failed_[key] = true;
     return nullptr;
   }
@@ -187,35 +252,9 @@ GpuMesh* Device::mesh(const std::shared_ptr<MeshData>& m) {
   g.version = m->version;
   g.parts = m->parts;
   if (g.parts.empty()) g.parts.push_back({0, static_cast<std::uint32_t>(m->indices.size()), glm::vec4(1)});
-  // Shading takes each face's normal from the surface itself, so corners that share a
-  // position and uv can be one vertex: the software rasteriser shades vertices on the calling
-  // thread, and welding cuts that work to about a fifth.
   std::vector<Vertex> welded;
-  std::vector<std::uint32_t> indices(m->indices.size());
-  {
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> seen;
-    auto key_of = [](const Vertex& v) {
-      std::uint32_t h[5];
-      std::memcpy(&h[0], &v.position, 12);
-      std::memcpy(&h[3], &v.uv, 8);
-      std::uint64_t k = 1469598103934665603ull;
-      for (std::uint32_t x : h) k = (k ^ x) * 1099511628211ull;
-      return k;
-    };
-    for (std::size_t i = 0; i < m->indices.size(); ++i) {
-      const Vertex& v = m->vertices[m->indices[i]];
-      auto& bucket = seen[key_of(v)];
-      std::uint32_t found = UINT32_MAX;
-      for (std::uint32_t j : bucket)
-        if (welded[j].position == v.position && welded[j].uv == v.uv) found = j;
-      if (found == UINT32_MAX) {
-        found = static_cast<std::uint32_t>(welded.size());
-        welded.push_back(v);
-        bucket.push_back(found);
-      }
-      indices[i] = found;
-    }
-  }
+  std::vector<std::uint32_t> indices;
+  weld(*m, welded, indices);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(welded.size() * sizeof(Vertex)), welded.data(), GL_STATIC_DRAW);

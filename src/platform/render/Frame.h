@@ -82,4 +82,10 @@ glm::vec4 bounding_sphere(const MeshRenderer& r);
 // steadied to whole texels so shadows do not shimmer as the camera moves.
 glm::mat4 fit_shadow(const Frame& f, glm::vec3 light_forward, float distance, int map_size);
 
+// The screen rows [x, y) of a picture of `size` pixels outside those that a solid box (its
+// model matrix and local bounds) covers from edge to edge, seen by `f`'s camera with its near
+// plane at `near_plane`; all rows when the box covers none or the camera is too close to it.
+glm::ivec2 open_rows(const glm::mat4& model, glm::vec3 lo, glm::vec3 hi, const Frame& f, float near_plane,
+                     glm::ivec2 size);
+
 }  // namespace eng

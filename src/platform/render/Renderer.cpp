@@ -323,24 +323,12 @@ void Renderer::render(Camera* cam, Frame& f) {
   glDepthFunc(GL_LEQUAL);
   gather(f);
   draw_meshes(f, false);
-  draw_sky(*cam);
+  draw_sky(*cam, f);
   draw_meshes(f, true);
   draw_effects(f);
   draw_outline(f);
   draw_canvas();
   draw_canvas_meshes();
-}
-
-void Renderer::draw_sky(const Camera& cam) {
-  // After the opaque surfaces, on the far plane: the depth test leaves only the open sky.
-  glm::vec3 top(cam.clear_color);
-  glm::vec3 bottom = glm::mix(top, glm::vec3(1), 0.45f);
-  glDepthMask(GL_FALSE);
-  device_->sky_program.use();
-  glUniform3fv(device_->sky_program.loc("u_top"), 1, &top.x);
-  glUniform3fv(device_->sky_program.loc("u_bottom"), 1, &bottom.x);
-  device_->draw_screen();
-  glDepthMask(GL_TRUE);
 }
 
 void Renderer::present() {

@@ -155,7 +155,10 @@ class Renderer : public Module {
   void render(Camera* cam, Frame& f);
   void draw_meshes(Frame& f, bool blended);
   void draw_shadow(Frame& f);
-  void draw_sky(const Camera& cam);
+  void draw_sky(const Camera& cam, const Frame& f);
+  // The screen rows [x, y) where the sky may show: those the largest solid box in view does not
+  // cover from edge to edge.
+  glm::ivec2 sky_rows(const Camera& cam, const Frame& f);
   // Makes the variant for a draw current, with the pass's uniforms when it changes `current`.
   Program* use_mesh_program(const MeshUniforms& u, bool lit, bool textured, Program*& current);
   void draw_effects(Frame& f);

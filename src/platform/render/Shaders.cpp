@@ -2,10 +2,18 @@
 
 namespace eng::shaders {
 
-// Faces shade flat: the fragment shader takes the normal from how the surface's position
-// changes across the screen, so meshes need no per-face vertices.
+// Faces shade flat. A face's light from the sky, the ground and the sun is the same over the
+// whole face, so it is worked out at the vertices and passed on flat: the triangle takes the
+// values of its last vertex, and the mesh upload gives every triangle a last vertex that carries
+// its face's normal. Per pixel only the shadow and the point lights remain.
+// Built in variants by what the draw needs (LIT, TEXTURED, SHADOWS set to 0 or 1, POINTS the
+// number of point lights): the software rasteriser runs both sides of a branch on a uniform and
+// reads a uniform array at a varying index per pixel, so a switched-off feature would still cost
+// its texture reads on every pixel, and a loop to a uniform count costs far more than one
+// unrolled to a fixed count.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 4) in vec4 i_model0;
 layout(location = 5) in vec4 i_model1;
@@ -18,31 +26,43 @@ uniform mat4 u_light_vp;
 out vec3 v_world;
 out vec2 v_uv;
 flat out vec4 v_color;
-out vec4 v_light;
+out vec3 v_light;
+#if LIT
+uniform vec3 u_light_dir;
+uniform vec3 u_light_color;
+uniform vec3 u_sky;
+uniform vec3 u_ground;
+flat out vec3 v_ambient;
+flat out vec3 v_direct;
+flat out vec3 v_normal;
+#endif
 void main() {
   mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
   vec4 w = model * vec4(a_position, 1.0);
   v_world = w.xyz;
   v_uv = a_uv * i_st.zw + i_st.xy;
   v_color = i_color;
-  v_light = u_light_vp * w;
+  // The light's projection is orthographic (w stays 1): the shadow map's coordinates are
+  // affine in the world and interpolate as they are.
+  v_light = (u_light_vp * w).xyz * 0.5 + 0.5;
+#if LIT
+  // Normals go through the inverse transpose of the model's 3 x 3: its cofactors, with the
+  // determinant's sign, are that matrix up to a positive factor.
+  vec3 c0 = i_model0.xyz, c1 = i_model1.xyz, c2 = i_model2.xyz;
+  mat3 cofactors = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
+  vec3 n = normalize(cofactors * a_normal) * (dot(c0, cross(c1, c2)) < 0.0 ? -1.0 : 1.0);
+  v_normal = n;
+  v_ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
+  v_direct = u_light_color * max(dot(n, u_light_dir), 0.0);
+#endif
   gl_Position = u_view_proj * w;
 }
 )";
 
-// Built in variants by what the draw needs (LIT, TEXTURED, SHADOWS set to 0 or 1, POINTS the
-// number of point lights): the software rasteriser runs both sides of a branch on a uniform and
-// reads a uniform array at a varying index per pixel, so a switched-off feature would still cost
-// its texture reads on every pixel, and a loop to a uniform count costs far more than one
-// unrolled to a fixed count.
 const char* const kMeshFragment = R"(
 uniform sampler2D u_texture;
 uniform sampler2DShadow u_shadow;
 uniform float u_shadow_strength;
-uniform vec3 u_light_dir;
-uniform vec3 u_light_color;
-uniform vec3 u_sky;
-uniform vec3 u_ground;
 #if POINTS > 0
 uniform vec4 u_point_pos[POINTS];
 uniform vec3 u_point_color[POINTS];
@@ -50,14 +70,19 @@ uniform vec3 u_point_color[POINTS];
 in vec3 v_world;
 in vec2 v_uv;
 flat in vec4 v_color;
-in vec4 v_light;
+in vec3 v_light;
+#if LIT
+flat in vec3 v_ambient;
+flat in vec3 v_direct;
+flat in vec3 v_normal;
+#endif
 layout(location = 0) out vec4 o_color;
 
 #if SHADOWS
 // One filtered tap (the sampler compares the four nearest texels and blends them) keeps the
 // edge soft; every further tap costs a full-screen pass on a software rasteriser.
 float lit_fraction() {
-  vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
+  vec3 p = v_light;
   if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
   return texture(u_shadow, vec3(p.xy, p.z - 0.001));
 }
@@ -69,14 +94,13 @@ void main() {
   albedo *= texture(u_texture, v_uv);
 #endif
 #if LIT
-  // The view mirrors z (our world is left-handed), hence y before x.
-  vec3 n = normalize(cross(dFdy(v_world), dFdx(v_world)));
-  float direct = max(dot(n, u_light_dir), 0.0);
+  vec3 direct = v_direct;
 #if SHADOWS
   direct *= 1.0 - u_shadow_strength * (1.0 - lit_fraction());
 #endif
-  vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_light_color * direct;
+  vec3 light = v_ambient + direct;
 #if POINTS > 0
+  vec3 n = v_normal;
   for (int i = 0; i < POINTS; ++i) {
     vec3 to = u_point_pos[i].xyz - v_world;
     float dist = length(to);
