@@ -113,7 +113,7 @@ void BM_PaintStrike1024(benchmark::State& state) {
   }
   for (auto _ : state) {
     p.draw->_progress = 0;
-    p.draw->fn_Strike(p.spot());
+    p.draw->strike_at(p.spot());
   }
 }
 BENCHMARK(BM_PaintStrike1024)->Unit(benchmark::kMicrosecond);

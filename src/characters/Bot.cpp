@@ -18,11 +18,11 @@ bool joystick_idle() {
 
 void Bot::awake() {
   _ = this;
-  fn_Take_Ani(true);
-  start_routine(ie_Begin());
+  take_ani(true);
+  start_routine(run_begin());
 }
 
-void Bot::fn_Take_Ani(bool include_inactive) {
+void Bot::take_ani(bool include_inactive) {
   _Ani = object().find_in_children<eng::Animator>(include_inactive);
   if (!_Ani) {
     complain(*this, "Bot", "has no Animator in its hierarchy");
@@ -37,27 +37,27 @@ void Bot::update() {
   // A new suit brings its own figure and animator: the old one is hidden and on its way out.
   if (_Ani && _Ani->object().active_in_hierarchy()) return;
   if (!object().find_in_children<eng::Animator>()) return;
-  fn_Take_Ani(false);
+  take_ani(false);
   if (!_Ani || state_.empty()) return;
   for (int layer : {0, 1}) _Ani->cross_fade(state_, 0.1f, layer);
 }
 
-void Bot::fn_Fade(const char* state) {
+void Bot::fade_to(const char* state) {
   state_ = state;
   for (int layer : {0, 1})
     if (_Ani) _Ani->cross_fade(state, 0.1f, layer);
 }
 
-eng::Routine Bot::ie_Begin() {
+eng::Routine Bot::run_begin() {
   co_await eng::next_frame();
-  start_routine(ie_Run_Loop());
+  start_routine(run_run_loop());
 }
 
-eng::Routine Bot::ie_Run_Loop() {
+eng::Routine Bot::run_run_loop() {
   for (;;) {
-    fn_Fade("Idle");
+    fade_to("Idle");
     while (joystick_idle()) co_await eng::next_frame();
-    fn_Fade("Run");
+    fade_to("Run");
     while (!joystick_idle()) co_await eng::next_frame();
   }
 }

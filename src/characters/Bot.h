@@ -22,11 +22,11 @@ class Bot : public eng::Behaviour {
   void update() override;
 
  private:
-  void fn_Take_Ani(bool include_inactive);
-  void fn_Fade(const char* state);
+  void take_ani(bool include_inactive);
+  void fade_to(const char* state);
   std::string state_;  // what the run loop last asked for
-  eng::Routine ie_Begin();
-  eng::Routine ie_Run_Loop();
+  eng::Routine run_begin();
+  eng::Routine run_run_loop();
 };
 
 }  // namespace game

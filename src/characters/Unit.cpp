@@ -140,7 +140,7 @@ void Unit::late_update() {
   t.set_rotation(eng::nlerp(t.rotation(), look, glm::clamp(15 * world().time.dt, 0.0f, 1.0f)));
 }
 
-bool Unit::fn_Magnit_Dollar(eng::Collider& c) {
+bool Unit::magnit_dollar(eng::Collider& c) {
   Dollar* d = c.object().find<Dollar>();
   if (!d || !d->_b_magnit) return false;
   d->start_routine(d->ie_Magnit(this));
@@ -153,7 +153,7 @@ eng::Routine Unit::ie_Magnit() {
       _col_S.clear();
       for (eng::Collider* c : world().physics->overlap_sphere(object().transform.position(), _magnit_radius)) {
         _col_S.emplace_back(c);
-        fn_Magnit_Dollar(*c);
+        magnit_dollar(*c);
       }
     }
     co_await eng::next_frame();

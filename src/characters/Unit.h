@@ -81,7 +81,7 @@ class Unit : public eng::Behaviour {
  private:
   eng::Routine ie_Magnit();
   // Starts the pull of a settled dollar on this collider's object; true when it was one.
-  bool fn_Magnit_Dollar(eng::Collider& c);
+  bool magnit_dollar(eng::Collider& c);
   void set_up_suit();
   bool anchor_missing_told_ = false;
 };

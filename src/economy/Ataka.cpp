@@ -9,7 +9,7 @@
 namespace game {
 
 Ataka* Ataka::fn_() {
-  Unit* u = fn_Wearer();
+  Unit* u = find_wearer();
   if (!u) return this;
   _Unit = u;
   eng::Animator* ani = u->_Animat.get();
@@ -23,26 +23,26 @@ Ataka* Ataka::fn_() {
   u->_Ataka = this;
 
   if (ani) {
-    fn_Fade_State(*ani, "Idle_" + _name_atak, 0.15f);
+    fade_state(*ani, "Idle_" + _name_atak, 0.15f);
     if (eng::GameObject* hand = ani->bone(eng::Bone::RightHand)) {
       object().set_parent(hand, true);
       t.set_local_position({0.129f, 0.0188f, -0.058f});
       t.set_local_euler({5, 77.18f, 255});
-      t.set_local_scale(glm::vec3(fn_Unscale(*u)));
+      t.set_local_scale(glm::vec3(unscale(*u)));
     } else {
       complain(*this, "Ataka", "the wearer's figure has no RightHand bone to hold the weapon");
     }
   }
-  fn_Colliders_Off();
+  colliders_off();
   start_routine(ie_Start());
-  fn_Settle();
+  settle_outfit();
   return this;
 }
 
-void Ataka::fn_Info() { fn_Info_Texts("Distance\nReload", number_text(_distance) + "\n" + number_text(_reload)); }
+void Ataka::fn_Info() { info_texts("Distance\nReload", number_text(_distance) + "\n" + number_text(_reload)); }
 
-void Ataka::fn_Swap(Unit& u) {
-  if (u._Ataka) fn_Retire(u._Ataka->object());
+void Ataka::swap_onto(Unit& u) {
+  if (u._Ataka) retire(u._Ataka->object());
   if (Ataka* a = world().clone(object(), &u.object())->find<Ataka>()) a->fn_();
 }
 

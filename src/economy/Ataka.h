@@ -38,7 +38,7 @@ class Ataka : public Dress {
   void late_update() override;
 
  protected:
-  void fn_Swap(Unit& u) override;
+  void swap_onto(Unit& u) override;
 
  private:
   eng::Routine ie_Fire();

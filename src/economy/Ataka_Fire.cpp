@@ -96,7 +96,7 @@ eng::Routine Ataka::ie_Fire() {
       }
     }
     if (_pref_Audio) world().destroy(world().clone(*_pref_Audio, parent), 2);
-    if (me->_Animat) fn_Fade_State(*me->_Animat, "Fire_" + _name_atak, 0.01f);
+    if (me->_Animat) fade_state(*me->_Animat, "Fire_" + _name_atak, 0.01f);
 
     if (!(_reload > 0)) {
       if (!reload_told) {

@@ -16,7 +16,7 @@
 namespace game {
 
 Body* Body::fn_() {
-  Unit* u = fn_Wearer();
+  Unit* u = find_wearer();
   if (!u) return this;
   _Unit = u;
   u->_max_hp = _max_hp;
@@ -48,16 +48,16 @@ Body* Body::fn_() {
   object().set_parent(&u->object(), false);
   object().transform.set_local_position({0, 0, 0});
   object().transform.set_local_rotation(glm::quat(1, 0, 0, 0));
-  _col_S = fn_Colliders_Off();
+  _col_S = colliders_off();
   u->fn_Speed_Set(u->_speed);
   object().transform.set_local_scale({1, 1, 1});
-  fn_Settle();
+  settle_outfit();
   return this;
 }
 
-void Body::fn_Info() { fn_Info_Texts("Health", number_text(_max_hp)); }
+void Body::fn_Info() { info_texts("Health", number_text(_max_hp)); }
 
-std::vector<eng::GameObject*> Body::fn_Riders(Unit& u) {
+std::vector<eng::GameObject*> Body::riders_of(Unit& u) {
   std::vector<eng::GameObject*> out;
   for (auto& s : u._stack_S)
     if (s) out.push_back(&s->object());
@@ -67,7 +67,7 @@ std::vector<eng::GameObject*> Body::fn_Riders(Unit& u) {
   return out;
 }
 
-void Body::fn_Swap(Unit& u) {
+void Body::swap_onto(Unit& u) {
   // The weapon and the mask step off the old skeleton first so that they survive it.
   for (Dress* d : {static_cast<Dress*>(u._Ataka.get()), static_cast<Dress*>(u._Mask.get())})
     if (d) {
@@ -85,13 +85,13 @@ void Body::fn_Swap(Unit& u) {
   // wearer ends up in exactly one suit.
   Body* old = u._Body ? u._Body.get() : u.object().find_in_children<Body>();
   std::vector<Held> held;
-  for (eng::GameObject* o : fn_Riders(u)) {
+  for (eng::GameObject* o : riders_of(u)) {
     eng::GameObject* p = o->parent();
     bool on_back = p && old && (p == &old->object() || p->is_descendant_of(&old->object()));
     held.push_back({o, p, on_back, o->transform.local_position(), o->transform.local_rotation()});
     o->set_parent(nullptr, true);
   }
-  if (old) fn_Retire(old->object());
+  if (old) retire(old->object());
 
   if (Body* b = world().clone(object(), &u.object())->find<Body>()) b->fn_();
 

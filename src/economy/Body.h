@@ -25,10 +25,10 @@ class Body : public Dress {
 
   // What rides on the wearer's back: the carried stack and the pick-ups that ride on it
   // without a slot in the list.
-  static std::vector<eng::GameObject*> fn_Riders(Unit& u);
+  static std::vector<eng::GameObject*> riders_of(Unit& u);
 
  protected:
-  void fn_Swap(Unit& u) override;
+  void swap_onto(Unit& u) override;
 };
 
 }  // namespace game

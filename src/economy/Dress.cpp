@@ -17,7 +17,7 @@ namespace game {
 
 std::string Dress::dress_name() const { return eng::strip_clone_suffix(object().name); }
 
-bool Dress::fn_Owned(const Unit& u, const std::string& name) {
+bool Dress::owns_outfit(const Unit& u, const std::string& name) {
   return std::find(u._str_dress_S.begin(), u._str_dress_S.end(), name) != u._str_dress_S.end();
 }
 
@@ -31,7 +31,7 @@ void Dress::fn_Dress(Unit* _unit_Dress) {
     hub->fn_Vibro(0, nullptr);
     hub->fn_Sound(7, nullptr);
   }
-  if (!fn_Owned(*_unit_Dress, dress_name())) {
+  if (!owns_outfit(*_unit_Dress, dress_name())) {
     if (!hub) {
       complain(*this, "Dress", "no PROTO to pay the price to; the piece is not put on");
       return;
@@ -41,30 +41,30 @@ void Dress::fn_Dress(Unit* _unit_Dress) {
     else if (!hub->fn_Many_Plus(-static_cast<float>(_price)))
       return;
   }
-  fn_Swap(*_unit_Dress);
+  swap_onto(*_unit_Dress);
   if (SHOP* shop = SHOP::_.get()) shop->start_routine(shop->ie_Update_Text());
   // A purchase or a change of what the hero wears is kept at once: the phone may end the game
   // with the shop still open.
   if (GAME::_ && HERO::_ && _unit_Dress == HERO::_->_Unit.get()) GAME::_->fn_Save_Dress();
 }
 
-Unit* Dress::fn_Wearer() {
+Unit* Dress::find_wearer() {
   Unit* u = object().find_in_parents<Unit>();
   if (!u) {
     complain(*this, type_name(), "is not worn by anyone: no Unit on it or above it");
     return nullptr;
   }
-  if (!fn_Owned(*u, dress_name())) u->_str_dress_S.push_back(dress_name());
+  if (!owns_outfit(*u, dress_name())) u->_str_dress_S.push_back(dress_name());
   return u;
 }
 
-void Dress::fn_Settle() {
+void Dress::settle_outfit() {
   object().name = dress_name();
   if (Unit* u = object().find_in_parents<Unit>())
-    if (!fn_Owned(*u, object().name)) u->_str_dress_S.push_back(object().name);
+    if (!owns_outfit(*u, object().name)) u->_str_dress_S.push_back(object().name);
 }
 
-std::vector<eng::Ref<eng::Collider>> Dress::fn_Colliders_Off() {
+std::vector<eng::Ref<eng::Collider>> Dress::colliders_off() {
   std::vector<eng::Collider*> found;
   object().find_all_in_children(found, true);
   std::vector<eng::Ref<eng::Collider>> out;
@@ -75,7 +75,7 @@ std::vector<eng::Ref<eng::Collider>> Dress::fn_Colliders_Off() {
   return out;
 }
 
-void Dress::fn_Info_Texts(const std::string& label, const std::string& values) {
+void Dress::info_texts(const std::string& label, const std::string& values) {
   SHOP* shop = SHOP::_.get();
   eng::GameObject* panel = shop ? shop->_menu_Buy.get() : nullptr;
   if (!panel) return;
@@ -91,12 +91,12 @@ void Dress::fn_Info_Texts(const std::string& label, const std::string& values) {
   texts[2]->text = values;
 }
 
-void Dress::fn_Retire(eng::GameObject& piece) {
+void Dress::retire(eng::GameObject& piece) {
   piece.set_active(false);
   piece.world().destroy(&piece);
 }
 
-float Dress::fn_Unscale(Unit& u) {
+float Dress::unscale(Unit& u) {
   eng::GameObject* model = u._Animat ? u._Animat->object().child(0) : nullptr;
   float x = model ? model->transform.local_scale().x : 1;
   if (std::abs(x) < 1e-6f) {

@@ -28,24 +28,24 @@ class Dress : public eng::Behaviour {
 
   // The piece's name as the owned list and the store keep it: its object name without "(Clone)".
   std::string dress_name() const;
-  static bool fn_Owned(const Unit& u, const std::string& name);
+  static bool owns_outfit(const Unit& u, const std::string& name);
 
  protected:
   // Replaces the wearer's piece of this kind with a fresh clone of this one.
-  virtual void fn_Swap(Unit& u) = 0;
+  virtual void swap_onto(Unit& u) = 0;
   // Shared by the kinds' set-up: the wearer found on this piece or above it, with this piece's
   // name added to his owned list; the clone suffix dropped (and the name owned); every collider
   // in the piece switched off.
-  Unit* fn_Wearer();
-  void fn_Settle();
-  std::vector<eng::Ref<eng::Collider>> fn_Colliders_Off();
+  Unit* find_wearer();
+  void settle_outfit();
+  std::vector<eng::Ref<eng::Collider>> colliders_off();
   // Writes the shop's buy panel: the name, then `label` and `values` (see SHOP).
-  void fn_Info_Texts(const std::string& label, const std::string& values);
+  void info_texts(const std::string& label, const std::string& values);
   // A replaced piece leaves at once: hidden (so nothing finds it in the wearer any more) and
   // destroyed at the end of the moment.
-  static void fn_Retire(eng::GameObject& piece);
+  static void retire(eng::GameObject& piece);
   // 1 / the x scale of child 0 of the wearer's figure, which carries the model's own scale.
-  float fn_Unscale(Unit& u);
+  float unscale(Unit& u);
 };
 
 // One shop group: its tab label and its outfit templates in display order. The shop fills

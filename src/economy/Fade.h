@@ -8,7 +8,7 @@
 
 namespace game {
 
-inline void fn_Fade_State(eng::Animator& _an, std::string_view _state, float _seconds) {
+inline void fade_state(eng::Animator& _an, std::string_view _state, float _seconds) {
   for (int i = 0; i < _an.layer_count(); ++i)
     if (_an.has_state(_state, i)) {
       _an.cross_fade(_state, _seconds, i);

@@ -7,11 +7,11 @@
 
 namespace game {
 
-void Grid::start() { fn_Layout(); }
+void Grid::start() { lay_out(); }
 
-void Grid::late_update() { fn_Layout(); }
+void Grid::late_update() { lay_out(); }
 
-void Grid::fn_Layout() {
+void Grid::lay_out() {
   int columns = _columns;
   if (columns < 1) {
     if (!told_) complain(*this, "Grid", "_columns " + std::to_string(_columns) + " is below 1; one column is used");

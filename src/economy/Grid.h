@@ -14,7 +14,7 @@ class Grid : public eng::Behaviour {
 
   void start() override;
   void late_update() override;
-  void fn_Layout();
+  void lay_out();
 
  private:
   bool told_ = false;

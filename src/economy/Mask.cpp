@@ -8,7 +8,7 @@
 namespace game {
 
 Mask* Mask::fn_() {
-  Unit* u = fn_Wearer();
+  Unit* u = find_wearer();
   if (!u) return this;
   _Unit = u;
   u->_speed = _speed;
@@ -21,19 +21,19 @@ Mask* Mask::fn_() {
     object().set_parent(head, true);
     t.set_local_position({0, 0, 0.015f});
     t.set_local_rotation(glm::quat(1, 0, 0, 0));
-    t.set_local_scale(glm::vec3(fn_Unscale(*u)));
+    t.set_local_scale(glm::vec3(unscale(*u)));
   } else {
     complain(*this, "Mask", "the wearer's figure has no Head bone to wear the mask on");
   }
-  _col_S = fn_Colliders_Off();
-  fn_Settle();
+  _col_S = colliders_off();
+  settle_outfit();
   return this;
 }
 
-void Mask::fn_Info() { fn_Info_Texts("Speed", number_text(_speed)); }
+void Mask::fn_Info() { info_texts("Speed", number_text(_speed)); }
 
-void Mask::fn_Swap(Unit& u) {
-  if (u._Mask) fn_Retire(u._Mask->object());
+void Mask::swap_onto(Unit& u) {
+  if (u._Mask) retire(u._Mask->object());
   if (Mask* m = world().clone(object(), &u.object())->find<Mask>()) m->fn_();
 }
 

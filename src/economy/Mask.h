@@ -20,7 +20,7 @@ class Mask : public Dress {
   void fn_Info() override;
 
  protected:
-  void fn_Swap(Unit& u) override;
+  void swap_onto(Unit& u) override;
 };
 
 }  // namespace game

@@ -81,10 +81,10 @@ void Out::on_collision_enter(const eng::Collision& _col) {
     u->start_routine(u->ie_Color());
   }
   if (u->fn_Hp_Delta(-_damag)) return;
-  fn_Death(*u);
+  on_death(*u);
 }
 
-void fn_Death(Unit& _Unit) {
+void on_death(Unit& _Unit) {
   eng::World& w = _Unit.world();
   if (HERO::_ && HERO::_->_Unit.get() == &_Unit && PROTO::_) {
     if (PROTO::_->_ui_Game) PROTO::_->_ui_Game->set_active(false);
@@ -96,7 +96,7 @@ void fn_Death(Unit& _Unit) {
     an->speed = 1;
     for (int layer : {1, 2, 3})
       if (layer < an->layer_count()) an->set_layer_weight(layer, 0);
-    fn_Fade_State(*an, "Dead", 0.15f);
+    fade_state(*an, "Dead", 0.15f);
     eng::GameObject* model = &an->object();
     // The figure that holds the station tools would stand the body up again on the next
     // joystick change.

@@ -37,6 +37,6 @@ class Out : public eng::Behaviour {
 };
 
 // The death of a character whose health has run out (see Out above).
-void fn_Death(Unit& _Unit);
+void on_death(Unit& _Unit);
 
 }  // namespace game

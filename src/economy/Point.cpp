@@ -27,8 +27,8 @@ void show_joystick(bool on) {
 
 void Point::awake() { object().add<eng::SphereCollider>()->set_trigger(true); }
 
-bool Point::fn_Menu_Open(eng::Ref<eng::GameObject>& _menu, const eng::Ref<eng::GameObject>& _pref, float _price,
-                         std::function<void()> _buy, std::function<void()> _close) {
+bool Point::menu_open(eng::Ref<eng::GameObject>& _menu, const eng::Ref<eng::GameObject>& _pref, float _price,
+                      std::function<void()> _buy, std::function<void()> _close) {
   if (_menu) return false;
   PROTO* hub = PROTO::_.get();
   if (!_pref || !hub || !hub->_ui_Canvas) {
@@ -38,7 +38,7 @@ bool Point::fn_Menu_Open(eng::Ref<eng::GameObject>& _menu, const eng::Ref<eng::G
   world().time.scale = 0;
   show_joystick(false);
   _menu = world().clone(*_pref, hub->_ui_Canvas.get());
-  eng::GameObject* panel = fn_Menu_Panel(_menu);
+  eng::GameObject* panel = menu_panel(_menu);
   eng::GameObject* close = panel ? panel->child(0) : nullptr;
   eng::GameObject* account = panel ? panel->child(1) : nullptr;
   eng::GameObject* buy = panel ? panel->child(2) : nullptr;
@@ -46,7 +46,7 @@ bool Point::fn_Menu_Open(eng::Ref<eng::GameObject>& _menu, const eng::Ref<eng::G
     // Nothing could ever close it, and the game would stand for good.
     complain(*this, type_name(),
              "menu " + _pref->name + " has no close button (child 1 -> child 0 -> child 0): not opened");
-    fn_Menu_Close(_menu);
+    menu_close(_menu);
     return false;
   }
   if (!account || !buy)
@@ -64,14 +64,14 @@ bool Point::fn_Menu_Open(eng::Ref<eng::GameObject>& _menu, const eng::Ref<eng::G
   return true;
 }
 
-void Point::fn_Menu_Close(eng::Ref<eng::GameObject>& _menu) {
+void Point::menu_close(eng::Ref<eng::GameObject>& _menu) {
   show_joystick(true);
   world().time.scale = 1;
   if (_menu) world().destroy(_menu.get());
   _menu.reset();
 }
 
-eng::GameObject* Point::fn_Menu_Panel(const eng::Ref<eng::GameObject>& _menu) {
+eng::GameObject* Point::menu_panel(const eng::Ref<eng::GameObject>& _menu) {
   eng::GameObject* m = _menu.get();
   eng::GameObject* c1 = m ? m->child(1) : nullptr;
   return c1 ? c1->child(0) : nullptr;

@@ -26,10 +26,10 @@ class Point : public eng::Behaviour {
   // Pauses the game and clones the menu into `_menu` under the hub's canvas, wired to the two
   // calls; false (nothing paused, nothing left) when there is no usable template or `_menu` is
   // open already.
-  bool fn_Menu_Open(eng::Ref<eng::GameObject>& _menu, const eng::Ref<eng::GameObject>& _pref, float _price,
-                    std::function<void()> _buy, std::function<void()> _close);
-  void fn_Menu_Close(eng::Ref<eng::GameObject>& _menu);
-  static eng::GameObject* fn_Menu_Panel(const eng::Ref<eng::GameObject>& _menu);
+  bool menu_open(eng::Ref<eng::GameObject>& _menu, const eng::Ref<eng::GameObject>& _pref, float _price,
+                 std::function<void()> _buy, std::function<void()> _close);
+  void menu_close(eng::Ref<eng::GameObject>& _menu);
+  static eng::GameObject* menu_panel(const eng::Ref<eng::GameObject>& _menu);
 };
 
 }  // namespace game

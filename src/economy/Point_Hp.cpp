@@ -15,7 +15,7 @@ eng::Routine Point_Hp::ie_A() {
     ALL::_->_anal_aid += 1;
   }
   eng::Ref<Point_Hp> self = this;
-  fn_Menu_Open(
+  menu_open(
       _menu, _pref_menu_Hp, _price,
       [self] {
         if (self) self->fn_Buy();
@@ -43,6 +43,6 @@ void Point_Hp::fn_Buy() {
   fn_Close();
 }
 
-void Point_Hp::fn_Close() { fn_Menu_Close(_menu); }
+void Point_Hp::fn_Close() { menu_close(_menu); }
 
 }  // namespace game

@@ -20,7 +20,7 @@ eng::Routine Point_Thif::ie_A() {
     ALL::_->_anal_thief += 1;
   }
   eng::Ref<Point_Thif> self = this;
-  bool open = fn_Menu_Open(
+  bool open = menu_open(
       _menu, _pref_menu_Thif, _price,
       [self] {
         if (self) self->fn_Buy();
@@ -29,17 +29,17 @@ eng::Routine Point_Thif::ie_A() {
         if (self) self->fn_Close();
       });
   if (!open) co_return;
-  eng::GameObject* panel = fn_Menu_Panel(_menu);
+  eng::GameObject* panel = menu_panel(_menu);
   eng::GameObject* slot = panel ? panel->child(3) : nullptr;
   if (!slot)
     complain(*this, "Point_Thif", "menu " + _pref_menu_Thif->name + " has no preview slot (panel child 3)");
   else if (!_pref_Obj)
     complain(*this, "Point_Thif", "_pref_Obj is not set: no thief to show or sell");
   else
-    fn_Preview(*slot);
+    show_preview(*slot);
 }
 
-void Point_Thif::fn_Preview(eng::GameObject& _slot) {
+void Point_Thif::show_preview(eng::GameObject& _slot) {
   eng::GameObject* canvas = PROTO::_ ? PROTO::_->_ui_Canvas.get() : nullptr;
   eng::GameObject* clone = world().clone(*_pref_Obj, canvas ? canvas : &_slot);
   eng::GameObject* preview = clone;
@@ -101,6 +101,6 @@ void Point_Thif::fn_Buy() {
   fn_Close();
 }
 
-void Point_Thif::fn_Close() { fn_Menu_Close(_menu); }
+void Point_Thif::fn_Close() { menu_close(_menu); }
 
 }  // namespace game

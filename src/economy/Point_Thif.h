@@ -23,7 +23,7 @@ class Point_Thif : public Point {
   eng::GameObject* menu() const { return _menu.get(); }
 
  private:
-  void fn_Preview(eng::GameObject& _slot);
+  void show_preview(eng::GameObject& _slot);
   eng::Ref<eng::GameObject> _menu;
 };
 

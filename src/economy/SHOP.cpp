@@ -39,7 +39,7 @@ GameObject* SHOP::frame_child(std::size_t i) const {
 
 eng::Text* SHOP::money_text() const { return first_text(frame_child(1)); }
 
-bool SHOP::owned(const std::string& name) const { return _Unit && Dress::fn_Owned(*_Unit, name); }
+bool SHOP::owned(const std::string& name) const { return _Unit && Dress::owns_outfit(*_Unit, name); }
 
 bool SHOP::worn(const std::string& name) const {
   if (!_Unit) return false;
@@ -203,7 +203,7 @@ void SHOP::rebuild_preview() {
 
   // The copy shows the hero, not what he carries.
   std::vector<std::pair<eng::Ref<GameObject>, eng::Ref<GameObject>>> riders;  // item, its parent
-  for (GameObject* o : Body::fn_Riders(*u)) {
+  for (GameObject* o : Body::riders_of(*u)) {
     riders.emplace_back(o, o->parent());
     o->set_parent(nullptr, true);
   }

@@ -18,10 +18,10 @@ eng::GameObject* TopProgress::fill() {
 void TopProgress::awake() {
   _ = this;
   if (eng::GameObject* f = fill()) f->transform.set_local_scale({0, 1, 1});
-  start_routine(ie_Attach());
+  start_routine(run_attach());
 }
 
-eng::Routine TopProgress::ie_Attach() {
+eng::Routine TopProgress::run_attach() {
   co_await eng::next_frame();
   eng::GameObject* area = LEVEL::_ ? LEVEL::_->object().child(0) : nullptr;
   if (!area) {

@@ -18,7 +18,7 @@ class TopProgress : public eng::Behaviour {
   void SetProgress(float p);
 
  private:
-  eng::Routine ie_Attach();
+  eng::Routine run_attach();
   eng::GameObject* fill();
   bool told_ = false;
 };

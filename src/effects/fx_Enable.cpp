@@ -7,9 +7,9 @@ namespace game {
 
 void fx_Enable::awake() { _v_Scale = object().transform.local_scale(); }
 
-void fx_Enable::on_enable() { start_routine(ie_Enable()); }
+void fx_Enable::on_enable() { start_routine(run_enable()); }
 
-eng::Routine fx_Enable::ie_Enable() {
+eng::Routine fx_Enable::run_enable() {
   co_await eng::next_frame();
   for (float t = 0; t < 1;) {
     PROTO* hub = PROTO::_.get();

@@ -13,7 +13,7 @@ class fx_Enable : public eng::Behaviour {
 
  private:
   friend void register_effects(eng::Registry& reg);
-  eng::Routine ie_Enable();
+  eng::Routine run_enable();
   glm::vec3 _v_Scale{1};
   bool told_ = false;
 };

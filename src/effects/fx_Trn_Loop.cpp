@@ -8,10 +8,10 @@ void fx_Trn_Loop::awake() {
 
 void fx_Trn_Loop::on_enable() {
   stop_all_routines();
-  start_routine(ie_Trn());
+  start_routine(run_trn());
 }
 
-eng::Routine fx_Trn_Loop::ie_Trn() {
+eng::Routine fx_Trn_Loop::run_trn() {
   for (float t = 0; t < _wait;) {
     t += world().time.dt;
     co_await eng::next_frame();

@@ -26,7 +26,7 @@ class fx_Trn_Loop : public eng::Behaviour {
 
  private:
   friend void register_effects(eng::Registry& reg);
-  eng::Routine ie_Trn();
+  eng::Routine run_trn();
   glm::vec3 _v_pos_o{0};
   glm::vec3 _v_ang_o{0};
   glm::vec3 _v_scl_o{1};

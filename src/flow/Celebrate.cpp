@@ -38,11 +38,11 @@ void Celebrate::late_update() {
   }
 
   bool shown = hub && active(hub->_ui_Vic);
-  if (shown && !victory_) start_routine(ie_Victory());
+  if (shown && !victory_) start_routine(run_victory());
   victory_ = shown;
 }
 
-void Celebrate::fn_Room_Done(int i) {
+void Celebrate::room_done(int i) {
   eng::GameObject* root = LEVEL::_ ? &LEVEL::_->object() : nullptr;
   eng::GameObject* room = root && i > 0 ? root->child(static_cast<std::size_t>(i)) : nullptr;
   if (!room) return;
@@ -58,7 +58,7 @@ void Celebrate::fn_Room_Done(int i) {
       world().destroy(s, kSoundLife);
 }
 
-eng::Routine Celebrate::ie_Victory() {
+eng::Routine Celebrate::run_victory() {
   set_earned(_ui_Earned, 0);
   eng::Camera* cam = main_camera(world());
   eng::Ref<eng::GameObject> eye = cam ? &cam->object() : nullptr;

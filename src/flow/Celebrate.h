@@ -18,11 +18,11 @@ class Celebrate : public eng::Behaviour {
   float _count_time = 1.5f;               // seconds the count-up takes
 
   void late_update() override;
-  void fn_Room_Done(int room);
+  void room_done(int room);
   float earned() const { return earned_; }
 
  private:
-  eng::Routine ie_Victory();
+  eng::Routine run_victory();
   void burst(glm::vec3 at, eng::GameObject* parent = nullptr);
   float earned_ = 0;
   float last_many_ = -1;

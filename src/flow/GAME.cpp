@@ -135,7 +135,7 @@ eng::Routine GAME::ie_Game() {
       ALL::_->fn_Analitic("L" + std::to_string(n) + "c" + std::to_string(i_Room) + ":", n);
     }
     if (PROTO::_ && PROTO::_->_ui_Canvas)
-      if (Celebrate* c = PROTO::_->_ui_Canvas->find<Celebrate>()) c->fn_Room_Done(i_Room);
+      if (Celebrate* c = PROTO::_->_ui_Canvas->find<Celebrate>()) c->room_done(i_Room);
     if (LEVEL::_ && LEVEL::_->_txt_ui_Detail) LEVEL::_->_txt_ui_Detail->text.clear();
     if (TopProgress::_) TopProgress::_->object().set_active(false);
     HERO::set_input_speed(0);

@@ -14,10 +14,10 @@ void Help::awake() {
 
 void Help::on_enable() {
   if (_trn_Arraw) _trn_Arraw->set_active(true);
-  start_routine(ie_Hint());
+  start_routine(run_hint());
 }
 
-eng::Routine Help::ie_Hint() {
+eng::Routine Help::run_hint() {
   std::size_t i = 2;
   for (;;) {
     if (i >= object().child_count()) {

@@ -20,7 +20,7 @@ class Help : public eng::Behaviour {
   void fn_Close();
 
  private:
-  eng::Routine ie_Hint();
+  eng::Routine run_hint();
 };
 
 }  // namespace game

@@ -18,7 +18,7 @@ void LEVEL::start() {
   eng::GameObject* label = game_screen && game_screen->child(1) ? game_screen->child(1)->child(0) : nullptr;
   _txt_ui_Detail = label ? label->find<eng::Text>() : nullptr;
   if (_txt_ui_Detail) _txt_ui_Detail->text = "LALALA";
-  Reach::fn_Rings(object());
+  Reach::add_rings(object());
 }
 
 void LEVEL::late_update() {

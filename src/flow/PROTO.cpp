@@ -40,7 +40,7 @@ float PROTO::shape(const eng::Curve PROTO::*c, float t) { return _ ? (_.get()->*
 
 std::string PROTO::money_text(float v) { return number_text(v) + "$"; }
 
-void PROTO::fn_Catalogue() {
+void PROTO::build_catalogue() {
   _dress_pref_S.clear();
   _dress_name_S.clear();
   SHOP* shop = _pref_Shop ? _pref_Shop->find<SHOP>() : nullptr;
@@ -58,7 +58,7 @@ void PROTO::fn_Catalogue() {
 
 void PROTO::awake() {
   _ = this;
-  fn_Catalogue();
+  build_catalogue();
   GameObject* canvas = _ui_Canvas.get();
   if (!canvas) {
     world().log.line("PROTO: " + object().path() + " has no _ui_Canvas");

@@ -52,7 +52,7 @@ class PROTO : public eng::Behaviour {
   void fn_ui_Shop(bool _b, int _n_type);
   void fn_Reset();
   // Flattens the shop template's groups into _dress_pref_S and _dress_name_S.
-  void fn_Catalogue();
+  void build_catalogue();
 
   // The amount as the money label writes it: shortest general form, then "$".
   static std::string money_text(float v);

@@ -17,8 +17,8 @@ void label(eng::Button* b, const std::string& what, bool on) {
 }  // namespace
 
 void Settings::start() {
-  if (_but_Sound) _but_Sound->add_click([this] { fn_Sound_Toggle(); });
-  if (_but_Vibro) _but_Vibro->add_click([this] { fn_Vibro_Toggle(); });
+  if (_but_Sound) _but_Sound->add_click([this] { sound_toggle(); });
+  if (_but_Vibro) _but_Vibro->add_click([this] { vibro_toggle(); });
   if (!_but_Sound || !_but_Vibro) world().log.line("Settings: " + object().path() + " lacks _but_Sound or _but_Vibro");
   apply();
 }
@@ -30,9 +30,9 @@ void Settings::write(const char* key, bool on) {
   apply();
 }
 
-void Settings::fn_Sound_Toggle() { write(kSoundKey, !read(kSoundKey)); }
+void Settings::sound_toggle() { write(kSoundKey, !read(kSoundKey)); }
 
-void Settings::fn_Vibro_Toggle() { write(kVibrationKey, !read(kVibrationKey)); }
+void Settings::vibro_toggle() { write(kVibrationKey, !read(kVibrationKey)); }
 
 void Settings::apply() {
   bool sound = read(kSoundKey), vibro = read(kVibrationKey);

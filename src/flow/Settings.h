@@ -22,8 +22,8 @@ class Settings : public eng::Behaviour {
   eng::Ref<eng::Button> _but_Vibro;
 
   void start() override;
-  void fn_Sound_Toggle();
-  void fn_Vibro_Toggle();
+  void sound_toggle();
+  void vibro_toggle();
 
  private:
   bool read(const char* key) const;

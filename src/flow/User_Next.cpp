@@ -2,7 +2,7 @@
 
 namespace game {
 
-void User_Next::fn_Transfer_After() {
+void User_Next::after_hand_over() {
   // A spent gate must never finish a room again.
   if (Next* n = _Next.get()) world().destroy(n);
 }

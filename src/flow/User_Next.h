@@ -11,7 +11,7 @@ class User_Next : public Station_User<User_Next, Next, kUse_Next, &Next::ie_Acti
   static constexpr auto kStation = &User_Next::_Next;
 
  protected:
-  void fn_Transfer_After() override;
+  void after_hand_over() override;
 };
 
 }  // namespace game

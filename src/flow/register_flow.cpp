@@ -142,8 +142,8 @@ void register_flow(eng::Registry& reg) {
   reg.add<Settings>("Settings")
       .field("_but_Sound", &Settings::_but_Sound)
       .field("_but_Vibro", &Settings::_but_Vibro)
-      .method("fn_Sound_Toggle", &Settings::fn_Sound_Toggle)
-      .method("fn_Vibro_Toggle", &Settings::fn_Vibro_Toggle)
+      .method("sound_toggle", &Settings::sound_toggle)
+      .method("vibro_toggle", &Settings::vibro_toggle)
       .check(check::set("_but_Sound"))
       .check(check::set("_but_Vibro"));
 

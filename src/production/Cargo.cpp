@@ -13,9 +13,9 @@ constexpr float kCall_Ahead = 10;
 
 }  // namespace
 
-void Cargo::start() { start_routine(ie_Cargo()); }
+void Cargo::start() { start_routine(run_cargo()); }
 
-eng::Routine Cargo::ie_Cargo() {
+eng::Routine Cargo::run_cargo() {
   co_await eng::next_frame();
   glm::vec3 call = object().transform.position() + kCall_Ahead * glm::vec3(0, 0, 1);
   for (;;) {
@@ -36,7 +36,7 @@ eng::Routine Cargo::ie_Cargo() {
     car = made;
     made->set_active(true);
 
-    co_await ie_Turn();
+    co_await run_turn();
 
     for (;;) {
       eng::GameObject* c = car.get();
@@ -49,14 +49,14 @@ eng::Routine Cargo::ie_Cargo() {
       co_await eng::next_frame();
     }
 
-    co_await ie_Turn();
+    co_await run_turn();
     eng::GameObject* gone = car.get();
     car = nullptr;
     if (gone) world().destroy(gone);
   }
 }
 
-eng::Routine Cargo::ie_Turn() {
+eng::Routine Cargo::run_turn() {
   glm::quat q0 = object().transform.rotation();
   for (float t = 0; t < 1;) {
     t += 0.5f * world().time.dt;

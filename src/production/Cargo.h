@@ -15,8 +15,8 @@ class Cargo : public eng::Behaviour {
   void start() override;
 
  private:
-  eng::Routine ie_Cargo();
-  eng::Routine ie_Turn();
+  eng::Routine run_cargo();
+  eng::Routine run_turn();
   bool told_load_ = false;
   bool told_hub_ = false;
 };

@@ -16,7 +16,7 @@ constexpr float kArrive = 0.1f;
 
 }  // namespace
 
-bool fn_Carrier_Move(eng::Transform& me, glm::vec3 target, float step, float arrive) {
+bool carrier_move(eng::Transform& me, glm::vec3 target, float step, float arrive) {
   me.look_at(target);
   step = std::max(step, 0.0f);
   glm::vec3 here = me.position();
@@ -26,8 +26,8 @@ bool fn_Carrier_Move(eng::Transform& me, glm::vec3 target, float step, float arr
   return glm::distance(me.position(), target) < arrive;
 }
 
-eng::Ref<Stack_Trash> fn_Carrier_Load(eng::Behaviour& carrier, const eng::Ref<Stack_Trash>& prefab,
-                                      const eng::Ref<eng::GameObject>& backpack, bool& told) {
+eng::Ref<Stack_Trash> carrier_load(eng::Behaviour& carrier, const eng::Ref<Stack_Trash>& prefab,
+                                   const eng::Ref<eng::GameObject>& backpack, bool& told) {
   if (!prefab) {
     if (!told) complain(carrier, carrier.type_name(), "prefabItem is not set: it loads nothing and waits");
     told = true;
@@ -55,23 +55,23 @@ void Drone::start() {
 void Drone::update() {
   switch (mode) {
     case DroneMode::wait:
-      fn_Next_Place();
+      next_place();
       break;
     case DroneMode::moveStart:
     case DroneMode::moveEnd:
-      if (fn_Carrier_Move(object().transform, target, speed * world().time.dt, kArrive))
+      if (carrier_move(object().transform, target, speed * world().time.dt, kArrive))
         mode = mode == DroneMode::moveStart ? DroneMode::getItems : DroneMode::dropItem;
       break;
     case DroneMode::getItems:
-      fn_Get_Items();
+      get_items();
       break;
     case DroneMode::dropItem:
-      fn_Drop_Item();
+      drop_item();
       break;
   }
 }
 
-void Drone::fn_Next_Place() {
+void Drone::next_place() {
   mode = DroneMode::moveStart;
   while (!startPos.empty()) {
     eng::GameObject* first = startPos.front().get();
@@ -93,11 +93,11 @@ void Drone::fn_Next_Place() {
   target = targetGet->transform.position();
 }
 
-void Drone::fn_Get_Items() {
+void Drone::get_items() {
   time -= world().time.dt;
   if (time > 0) return;
   time = kDrone_Pause;
-  eng::Ref<Stack_Trash> item = fn_Carrier_Load(*this, prefabItem, backpack, told_prefab_);
+  eng::Ref<Stack_Trash> item = carrier_load(*this, prefabItem, backpack, told_prefab_);
   if (!item) return;
   items.push_back(item);
   if (eng::GameObject* place = targetGet.get())
@@ -136,7 +136,7 @@ bool carrier_drop(eng::Behaviour& carrier, float& time, std::vector<eng::Ref<Sta
   return items.empty();
 }
 
-void Drone::fn_Drop_Item() {
+void Drone::drop_item() {
   // A busy pallet would refuse the item and leave it hanging under the drone for good.
   Pallet* pallet = dropPallet.get();
   if (carrier_drop(*this, time, items, pallet, pallet && pallet->_corr_Trash_In != 0, "dropPallet", told_pallet_,

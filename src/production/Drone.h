@@ -46,9 +46,9 @@ class Drone : public eng::Behaviour {
   void update() override;
 
  private:
-  void fn_Next_Place();
-  void fn_Get_Items();
-  void fn_Drop_Item();
+  void next_place();
+  void get_items();
+  void drop_item();
   bool told_prefab_ = false;
   bool told_pallet_ = false;
   bool told_end_ = false;
@@ -56,12 +56,12 @@ class Drone : public eng::Behaviour {
 
 // Faces `target` and moves straight at it by `step`, stopping on it rather than past it; true
 // once within `arrive` of it.
-bool fn_Carrier_Move(eng::Transform& me, glm::vec3 target, float step, float arrive);
+bool carrier_move(eng::Transform& me, glm::vec3 target, float step, float arrive);
 
 // One load: a clone of `prefab` riding at `backpack`'s origin, its own first collider off so no
 // magnet takes it off the carrier. Empty (and said once through `told`) without a template.
-eng::Ref<Stack_Trash> fn_Carrier_Load(eng::Behaviour& carrier, const eng::Ref<Stack_Trash>& prefab,
-                                      const eng::Ref<eng::GameObject>& backpack, bool& told);
+eng::Ref<Stack_Trash> carrier_load(eng::Behaviour& carrier, const eng::Ref<Stack_Trash>& prefab,
+                                   const eng::Ref<eng::GameObject>& backpack, bool& told);
 
 // One drop step, every kDrone_Pause seconds: loads destroyed meanwhile are forgotten, and the
 // first one left goes to `hand` unless the receiver is busy (it would refuse or destroy the load

@@ -26,22 +26,22 @@ void Drone2::start() {
 void Drone2::update() {
   switch (mode) {
     case DroneMode::wait:
-      fn_Look_At_Bay();
+      look_at_bay();
       break;
     case DroneMode::moveStart:
     case DroneMode::moveEnd:
-      fn_Move();
+      move_on();
       break;
     case DroneMode::getItems:
-      fn_Get_Items();
+      get_items();
       break;
     case DroneMode::dropItem:
-      fn_Drop_Item();
+      drop_item();
       break;
   }
 }
 
-void Drone2::fn_Look_At_Bay() {
+void Drone2::look_at_bay() {
   mode = DroneMode::moveStart;
   Cargo* bay = startPos.get();
   if (!bay && !told_bay_) {
@@ -51,44 +51,43 @@ void Drone2::fn_Look_At_Bay() {
   if (eng::GameObject* car = bay ? bay->car.get() : nullptr) {
     targetGet = car;
     if (car->find_in_children<Stack_Trash>()) {
-      fn_Run();
+      start_run();
       target = car->transform.position();
       return;
     }
   }
   mode = DroneMode::wait;
-  fn_Idle();
+  go_idle();
   target = glm::vec3(0);
 }
 
-void Drone2::fn_Move() {
+void Drone2::move_on() {
   bool to_car = mode == DroneMode::moveStart;
   // Only the way to the car depends on the car: once loaded, the walker delivers whatever the
   // bay does meanwhile.
   if (to_car) {
     if (!targetGet) {
       mode = DroneMode::wait;
-      fn_Idle();
+      go_idle();
       return;
     }
     target = targetGet->transform.position();
   }
-  if (!fn_Carrier_Move(object().transform, target, speed * world().time.dt, to_car ? kArrive_Car : kArrive_Drop))
-    return;
+  if (!carrier_move(object().transform, target, speed * world().time.dt, to_car ? kArrive_Car : kArrive_Drop)) return;
   mode = to_car ? DroneMode::getItems : DroneMode::dropItem;
-  fn_Idle();
+  go_idle();
 }
 
-void Drone2::fn_Get_Items() {
+void Drone2::get_items() {
   time -= world().time.dt;
   if (time > 0) return;
   time = kDrone_Pause;
-  eng::Ref<Stack_Trash> item = fn_Carrier_Load(*this, prefabItem, backpack, told_prefab_);
+  eng::Ref<Stack_Trash> item = carrier_load(*this, prefabItem, backpack, told_prefab_);
   if (!item) return;
   items.push_back(item);
   if (static_cast<int>(items.size()) < maxItems) return;
   mode = DroneMode::moveEnd;
-  fn_Run();
+  start_run();
   if (endPos) {
     target = endPos->transform.position();
   } else {
@@ -98,28 +97,28 @@ void Drone2::fn_Get_Items() {
   }
 }
 
-void Drone2::fn_Drop_Item() {
+void Drone2::drop_item() {
   Fact* fact = dropPallet.get();
   if (!carrier_drop(*this, time, items, fact, fact && fact->_corr_Trash_In != 0, "dropPallet (its factory)", told_fact_,
                     [fact](eng::Ref<Stack_Trash> item) { fact->start_routine(fact->ie_Trash_In(nullptr, item)); }))
     return;
   mode = DroneMode::wait;
-  fn_Idle();
+  go_idle();
 }
 
-void Drone2::fn_Run() {
+void Drone2::start_run() {
   if (isRun) return;
   isRun = true;
-  fn_Play("Run");
+  play_state("Run");
 }
 
-void Drone2::fn_Idle() {
+void Drone2::go_idle() {
   if (!isRun) return;
   isRun = false;
-  fn_Play("Idle");
+  play_state("Idle");
 }
 
-void Drone2::fn_Play(const char* _state) {
+void Drone2::play_state(const char* _state) {
   if (eng::Animator* a = animator.get()) {
     a->play(_state);
   } else if (!told_animator_) {

@@ -39,13 +39,13 @@ class Drone2 : public eng::Behaviour {
   void update() override;
 
  private:
-  void fn_Look_At_Bay();
-  void fn_Move();
-  void fn_Get_Items();
-  void fn_Drop_Item();
-  void fn_Run();
-  void fn_Idle();
-  void fn_Play(const char* _state);
+  void look_at_bay();
+  void move_on();
+  void get_items();
+  void drop_item();
+  void start_run();
+  void go_idle();
+  void play_state(const char* _state);
   bool told_bay_ = false;
   bool told_prefab_ = false;
   bool told_fact_ = false;

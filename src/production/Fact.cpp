@@ -68,7 +68,7 @@ glm::vec3 Fact::fn_Position(int _count) const {
           0.5f * static_cast<float>((_count / xx) % zz)};
 }
 
-bool Fact::fn_Queue_To_Work() {
+bool Fact::queue_to_work() {
   while (!_stack_Detail_S.empty() && !_stack_Detail_S.front()) _stack_Detail_S.erase(_stack_Detail_S.begin());
   if (_stack_Detail_S.empty()) return false;
   _stack_Work_S.push_back(_stack_Detail_S.front());
@@ -87,7 +87,7 @@ eng::Routine Fact::ie_Trash_In(eng::Ref<Unit> _Unit, eng::Ref<Stack> _stack_Unit
   Stack& item = *_stack_Unit;
   take_off_character(_Unit.get(), item);
 
-  fn_Queue_To_Work();
+  queue_to_work();
 
   glm::vec3 spin = random_spin(world().random);
   glm::vec3 p0 = item.object().transform.position();

@@ -49,7 +49,7 @@ class Fact : public eng::Behaviour {
 
   // Moves the first queued detail (missing ones dropped) to the end of the work list; false when
   // the queue holds none. Shared by the intake and the pallet's feed.
-  bool fn_Queue_To_Work();
+  bool queue_to_work();
 
  protected:
   // Where the conveyor belt's renderer sits under the factory.

@@ -10,10 +10,10 @@ namespace game {
 
 void ItemPlace::start() {
   if (!prefab) complain(*this, "ItemPlace", "prefab is not set: the pile shows and pays nothing");
-  fn_View();
+  update_view();
 }
 
-void ItemPlace::fn_View() {
+void ItemPlace::update_view() {
   for (auto& it : items)
     if (it) it->set_active(false);
   if (!prefab) return;
@@ -47,12 +47,12 @@ void ItemPlace::update() {
     world().clone(*prefab, at, rot, nullptr)->add<StarFly>();
   }
   count -= 1;
-  fn_View();
+  update_view();
 }
 
 void ItemPlace::AddMoney() {
   count += factor;
-  fn_View();
+  update_view();
 }
 
 }  // namespace game

@@ -29,7 +29,7 @@ class ItemPlace : public eng::Behaviour {
   void AddMoney();
 
  private:
-  void fn_View();
+  void update_view();
 };
 
 }  // namespace game

@@ -103,7 +103,7 @@ eng::Routine Pallet::ie_Out() {
     }
 
     if (e) world().destroy(e.get());
-    if (Fact* f = _Fact.get()) f->fn_Queue_To_Work();
+    if (Fact* f = _Fact.get()) f->queue_to_work();
   }
 }
 

@@ -89,7 +89,7 @@ std::optional<Station_Reach> station_reach(GameObject& o) {
   return std::nullopt;
 }
 
-void Reach::fn_Rings(GameObject& root) {
+void Reach::add_rings(GameObject& root) {
   std::vector<GameObject*> todo{&root};
   while (!todo.empty()) {
     GameObject* o = todo.back();

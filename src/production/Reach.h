@@ -1,6 +1,6 @@
 #pragma once
 // Reach: the ring on the ground that shows how near the hero must come to use a station. One
-// ring goes under every station of the level when the level starts (fn_Rings). Its radius is
+// ring goes under every station of the level when the level starts (add_rings). Its radius is
 // the station's reach as the use's reach test measures it: the station's trigger sphere as set,
 // or the fixed reach of its kind; for the instant uses, which have no reach test (gate, fuel,
 // painting), the sphere plus the hero's use capsule, which is where they start. A station's
@@ -42,7 +42,7 @@ class Reach : public eng::Behaviour {
   bool _b_grey = false;
 
   // Puts a ring under every station in the tree of `root` that has none yet.
-  static void fn_Rings(eng::GameObject& root);
+  static void add_rings(eng::GameObject& root);
 
   void late_update() override;
   void on_disable() override;

@@ -21,7 +21,7 @@ bool on_stack(const Unit& u, const Stack* s) {
 
 }  // namespace
 
-bool fn_Stack_Room(const Unit& _Unit) { return static_cast<int>(_Unit._stack_S.size()) < _Unit._stack_max; }
+bool stack_room(const Unit& _Unit) { return static_cast<int>(_Unit._stack_S.size()) < _Unit._stack_max; }
 
 void Stack::awake() {
   _Rig = object().add<eng::Rigidbody>();
@@ -35,11 +35,11 @@ void Stack::awake() {
     if (c->enabled()) _col_L.emplace_back(c);
 }
 
-void Stack::fn_Kinematic(bool _b) {
+void Stack::set_kinematic(bool _b) {
   if (_Rig) _Rig->set_kinematic(_b);
 }
 
-void Stack::fn_Outline_Color(int _i) {
+void Stack::outline_color(int _i) {
   if (_Outline) _Outline->color_index = _i;
 }
 
@@ -74,10 +74,10 @@ void Stack::fn_Destroy() {
     if (p) world().clone(*p, object().transform.position(), object().transform.rotation(), parent);
 }
 
-eng::Routine Stack::ie_Magnit_Flight(eng::Ref<Unit> _Unit, Magnit_Flight _f) {
-  if (!_Unit || !fn_Stack_Room(*_Unit)) co_return;
+eng::Routine Stack::run_magnit_flight(eng::Ref<Unit> _Unit, Magnit_Flight _f) {
+  if (!_Unit || !stack_room(*_Unit)) co_return;
   _Unit->_stack_S.emplace_back(this);
-  fn_Kinematic(true);
+  set_kinematic(true);
   fn_On_Collider_S(false);
 
   eng::Random& rnd = world().random;

@@ -40,18 +40,18 @@ class Stack : public eng::Behaviour {
 
  protected:
   // Makes the body kinematic, if there is one.
-  void fn_Kinematic(bool _b);
+  void set_kinematic(bool _b);
   // Colours the outline when the item has one.
-  void fn_Outline_Color(int _i);
+  void outline_color(int _i);
   // Appends the item to the character's stack at once, flies it onto the slot above and
   // attaches it there. Started on the item; ends at once for a full character. A character
   // gone mid-flight takes the item with it; an item taken off the stack mid-flight (by a
   // station or a drop) is left to whoever took it.
-  eng::Routine ie_Magnit_Flight(eng::Ref<Unit> _Unit, Magnit_Flight _f);
+  eng::Routine run_magnit_flight(eng::Ref<Unit> _Unit, Magnit_Flight _f);
 };
 
 // True while the character has room for one more item (count below `_stack_max`).
-bool fn_Stack_Room(const Unit& _Unit);
+bool stack_room(const Unit& _Unit);
 
 // A station takes `item` from `unit`'s back (the unit may be gone): off the stack list first, so
 // a magnet flight still bringing it lets go; then under GAME, kinematic, colliders off.

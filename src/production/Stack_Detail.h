@@ -24,7 +24,7 @@ class Stack_Detail : public Stack {
 
   // Takes a piece of a detail group out of the building: it becomes a hidden detail that
   // remembers its place (local position and rotation in the group) to return to.
-  static Stack_Detail* fn_Take_Out(eng::GameObject& _piece);
+  static Stack_Detail* take_out(eng::GameObject& _piece);
 
   void awake() override;
   void on_collision_stay(const eng::Collision&) override;

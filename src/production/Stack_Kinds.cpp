@@ -12,26 +12,26 @@ namespace game {
 
 void Stack_Trash::awake() {
   Stack::awake();
-  fn_Kinematic(true);
+  set_kinematic(true);
 }
 
 eng::Routine Stack_Trash::ie_Magnit(eng::Ref<Unit> _Unit) {
-  if (!_Unit || !fn_Stack_Room(*_Unit)) co_return;
+  if (!_Unit || !stack_room(*_Unit)) co_return;
   if (_corr_Magnit > 0) co_return;
   Corr_Guard<Stack_Trash> guard(this, &Stack_Trash::_corr_Magnit);
-  co_await ie_Magnit_Flight(_Unit, kMagnit_Trash);
+  co_await run_magnit_flight(_Unit, kMagnit_Trash);
 }
 
 void Stack_Detail::awake() {
   Stack::awake();
-  fn_Kinematic(true);
+  set_kinematic(true);
 }
 
 glm::vec3 Stack_Detail::q_Start_euler() const { return eng::quat_to_euler(_q_Start); }
 
 void Stack_Detail::set_q_Start_euler(glm::vec3 _v) { _q_Start = eng::euler_to_quat(_v); }
 
-Stack_Detail* Stack_Detail::fn_Take_Out(eng::GameObject& _piece) {
+Stack_Detail* Stack_Detail::take_out(eng::GameObject& _piece) {
   Stack_Detail* d = _piece.find<Stack_Detail>();
   if (!d) d = _piece.add<Stack_Detail>();
   d->_v_Start = _piece.transform.local_position();
@@ -42,18 +42,18 @@ Stack_Detail* Stack_Detail::fn_Take_Out(eng::GameObject& _piece) {
 
 void Stack_Detail::on_collision_stay(const eng::Collision&) { _b_crush = true; }
 
-eng::Routine Stack_Detail::ie_Magnit(eng::Ref<Unit> _Unit) { return ie_Magnit_Flight(_Unit, kMagnit_Detail); }
+eng::Routine Stack_Detail::ie_Magnit(eng::Ref<Unit> _Unit) { return run_magnit_flight(_Unit, kMagnit_Detail); }
 
 void Stack_Furnit::awake() {
   Stack::awake();
-  fn_Outline_Color(1);
+  outline_color(1);
 }
 
 void Stack_Jewl::awake() {
   Stack::awake();
-  fn_Outline_Color(2);
+  outline_color(2);
   if (_Rig) _Rig->set_drag(1);
-  fn_Kinematic(true);
+  set_kinematic(true);
 }
 
 Stack_Jewl* Stack_Jewl::fn_() {
@@ -63,7 +63,7 @@ Stack_Jewl* Stack_Jewl::fn_() {
 
 eng::Routine Stack_Jewl::ie_Droop() {
   if (eng::GameObject* c0 = object().child(0)) c0->transform.set_local_position({0, 0, 0});
-  fn_Kinematic(false);
+  set_kinematic(false);
   eng::Random& rnd = world().random;
   glm::vec3 w(rnd.range(-1.0f, 1.0f), rnd.range(-1.0f, 1.0f), rnd.range(-1.0f, 1.0f));
   // Drawn in radians per second; the body takes degrees.
@@ -77,7 +77,7 @@ eng::Routine Stack_Jewl::ie_Droop() {
 
 void Stack_Stvor::awake() {
   Stack::awake();
-  fn_Outline_Color(1);
+  outline_color(1);
   std::vector<eng::GameObject*> todo{&object()};
   while (!todo.empty()) {
     eng::GameObject* o = todo.back();

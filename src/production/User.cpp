@@ -11,7 +11,7 @@ void User::awake() {
   if (!_Unit) complain(*this, type_name(), "no Unit on this object: the use finder does nothing");
 }
 
-float User::fn_Reach(const eng::Ref<eng::SphereCollider>& _col) {
+float User::sphere_reach(const eng::Ref<eng::SphereCollider>& _col) {
   if (eng::SphereCollider* s = _col.get()) return s->radius();
   if (!no_sphere_told_) {
     no_sphere_told_ = true;
@@ -20,36 +20,36 @@ float User::fn_Reach(const eng::Ref<eng::SphereCollider>& _col) {
   return -1;
 }
 
-bool User::fn_Reach_Test(const eng::Ref<eng::Behaviour>& _station, float _reach) const {
+bool User::reach_test(const eng::Ref<eng::Behaviour>& _station, float _reach) const {
   eng::Behaviour* st = _station.get();
   Unit* u = _Unit.get();
   if (!st || st->destroyed() || !u || _reach < 0) return false;
   return glm::distance(u->object().transform.position(), st->object().transform.position()) <= _reach;
 }
 
-bool User::fn_Hold(use::Hold _hold) const {
+bool User::stack_allows(use::Hold _hold) const {
   Unit* u = _Unit.get();
   switch (_hold) {
     case use::Any:
       return true;
     case use::Room:
-      return u && fn_Stack_Room(*u);
+      return u && stack_room(*u);
     case use::Carries:
       return u && !u->_stack_S.empty();
   }
   return false;
 }
 
-void User::fn_Carry(Stack* _item) {
+void User::carry_item(Stack* _item) {
   if (Unit* u = _Unit.get()) u->fn_Stack_Plus(_item);
 }
 
-void User::fn_Icon(int _icon) {
+void User::set_icon(int _icon) {
   if (Unit* u = _Unit.get())
     if (Use* ring = u->_Use.get()) ring->fn_(_icon);
 }
 
-void User::fn_Fill(float& _t) {
+void User::fill_ring(float& _t) {
   _t += world().time.dt;
   if (Unit* u = _Unit.get())
     if (Use* ring = u->_Use.get()) ring->fn_Vol(_time_use > 0 ? _t / _time_use : 1.0f, false);
@@ -60,46 +60,46 @@ void User::fn_Reset() {
     if (Use* ring = u->_Use.get()) ring->fn_Vol(0, false);
 }
 
-void User::fn_Ring_Off() {
+void User::ring_off() {
   if (Unit* u = _Unit.get())
     if (Use* ring = u->_Use.get()) ring->object().set_active(false);
 }
 
-eng::Routine User::ie_Use_A(eng::Ref<eng::Behaviour> _station, float _reach, int _icon) {
+eng::Routine User::run_use_a(eng::Ref<eng::Behaviour> _station, float _reach, int _icon) {
   Corr_Guard<Unit> busy(_Unit.get(), &Unit::_kol_corr_Use);
   if (!busy) co_return;
-  fn_Icon(_icon);
+  set_icon(_icon);
   float t = 0;
   for (;;) {
     if (t >= _time_use) {
-      co_await fn_Transfer();
-      fn_Transfer_After();
+      co_await hand_over();
+      after_hand_over();
       co_return;
     }
-    if (!fn_Reach_Test(_station, _reach) || !fn_Condition()) {
+    if (!reach_test(_station, _reach) || !condition_holds()) {
       fn_Reset();
-      fn_Ring_Off();
+      ring_off();
       co_return;
     }
-    fn_Fill(t);
-    fn_Ring_Off();
+    fill_ring(t);
+    ring_off();
     co_await eng::next_frame();
   }
 }
 
-eng::Routine User::ie_Use_B(eng::Ref<eng::Behaviour> _station, float _reach, int _icon) {
+eng::Routine User::run_use_b(eng::Ref<eng::Behaviour> _station, float _reach, int _icon) {
   Corr_Guard<Unit> busy(_Unit.get(), &Unit::_kol_corr_Use);
   if (!busy) co_return;
-  fn_Icon(_icon);
+  set_icon(_icon);
   float t = 0;
   while (t < _time_use) {
-    if (!fn_Reach_Test(_station, _reach) || !fn_Condition()) {
+    if (!reach_test(_station, _reach) || !condition_holds()) {
       fn_Reset();
-      fn_Ring_Off();
+      ring_off();
       co_return;
     }
-    fn_Fill(t);
-    fn_Ring_Off();
+    fill_ring(t);
+    ring_off();
     co_await eng::next_frame();
   }
   Unit* u = _Unit.get();
@@ -113,29 +113,29 @@ eng::Routine User::ie_Use_B(eng::Ref<eng::Behaviour> _station, float _reach, int
     if (at >= list.size()) continue;
     Stack* item = list[at].get();
     if (!item) {
-      if (fn_Prune_Missing()) list.erase(list.begin() + i);
+      if (prune_missing()) list.erase(list.begin() + i);
       continue;
     }
-    if (!fn_Wanted(*item)) continue;
-    co_await fn_Intake(eng::Ref<Stack>(item));
+    if (!wants_item(*item)) continue;
+    co_await start_intake(eng::Ref<Stack>(item));
   }
 }
 
-eng::Routine User::ie_Use_C(eng::Ref<eng::Behaviour> _station, int _icon) {
+eng::Routine User::run_use_c(eng::Ref<eng::Behaviour> _station, int _icon) {
   Corr_Guard<Unit> busy(_Unit.get(), &Unit::_kol_corr_Use);
   if (!busy) co_return;
-  fn_Use_Start();
-  fn_Icon(_icon);
+  use_start();
+  set_icon(_icon);
   float t = 0;
   for (;;) {
-    if (!fn_Reach_Test(_station, kReach_One) || !fn_Condition()) {
+    if (!reach_test(_station, kReach_One) || !condition_holds()) {
       fn_Reset();
       co_return;
     }
-    fn_Fill(t);
+    fill_ring(t);
     co_await eng::next_frame();
     if (t >= _time_use) {
-      co_await fn_Transfer();
+      co_await hand_over();
       co_return;
     }
   }

@@ -136,48 +136,48 @@ class User : public eng::Behaviour {
   // The finder: the first collider of `_col_Use_L` whose own object carries an S starts
   // `ie_Use` on it while the character is free; `_station` keeps what the scan saw.
   template <class S, class K>
-  void fn_Find(eng::Ref<S>& _station, eng::Routine (K::*_ie_Use)(eng::Ref<S>), bool _only_at_zero = false);
+  void find_station(eng::Ref<S>& _station, eng::Routine (K::*_ie_Use)(eng::Ref<S>), bool _only_at_zero = false);
 
   // The three shapes of ie_Use. `_station` is the station behaviour the reach test measures to
-  // (an empty or destroyed one fails it); `_reach` comes from fn_Reach or kReach_One.
-  eng::Routine ie_Use_A(eng::Ref<eng::Behaviour> _station, float _reach, int _icon);
-  eng::Routine ie_Use_B(eng::Ref<eng::Behaviour> _station, float _reach, int _icon);
-  eng::Routine ie_Use_C(eng::Ref<eng::Behaviour> _station, int _icon);
+  // (an empty or destroyed one fails it); `_reach` comes from sphere_reach or kReach_One.
+  eng::Routine run_use_a(eng::Ref<eng::Behaviour> _station, float _reach, int _icon);
+  eng::Routine run_use_b(eng::Ref<eng::Behaviour> _station, float _reach, int _icon);
+  eng::Routine run_use_c(eng::Ref<eng::Behaviour> _station, int _icon);
 
   // Held while the ring fills (every shape).
-  virtual bool fn_Condition() { return true; }
+  virtual bool condition_holds() { return true; }
   // Shape C, first step: kinds that set `_time_use` at start do it here.
-  virtual void fn_Use_Start() {}
+  virtual void use_start() {}
   // Shapes A and C: the hand-over. Returns the station routine to wait for, or nothing.
-  virtual eng::RoutineRef fn_Transfer() { return {}; }
-  // Shape A: runs once the routine of fn_Transfer has ended.
-  virtual void fn_Transfer_After() {}
+  virtual eng::RoutineRef hand_over() { return {}; }
+  // Shape A: runs once the routine of hand_over has ended.
+  virtual void after_hand_over() {}
   // Shape B: whether the walk sends this item now (its kind, and any station condition).
-  virtual bool fn_Wanted(Stack&) { return false; }
+  virtual bool wants_item(Stack&) { return false; }
   // Shape B: starts the station's intake for (character, item); the walk waits for it.
-  virtual eng::RoutineRef fn_Intake(eng::Ref<Stack>) { return {}; }
+  virtual eng::RoutineRef start_intake(eng::Ref<Stack>) { return {}; }
   // Shape B: whether the walk takes missing entries out of the carried stack.
-  virtual bool fn_Prune_Missing() const { return false; }
+  virtual bool prune_missing() const { return false; }
 
   // The radius of a station's trigger sphere, as set; a station without one cannot be reached
   // (said once in the log).
-  float fn_Reach(const eng::Ref<eng::SphereCollider>& _col);
-  bool fn_Reach_Test(const eng::Ref<eng::Behaviour>& _station, float _reach) const;
+  float sphere_reach(const eng::Ref<eng::SphereCollider>& _col);
+  bool reach_test(const eng::Ref<eng::Behaviour>& _station, float _reach) const;
   // Whether the character's carried stack allows the use.
-  bool fn_Hold(use::Hold _hold) const;
+  bool stack_allows(use::Hold _hold) const;
   // Takes an item station onto the character's back, outside its carried-stack list.
-  void fn_Carry(Stack* _item);
+  void carry_item(Stack* _item);
 
  private:
-  void fn_Icon(int _icon);
-  void fn_Fill(float& _t);
+  void set_icon(int _icon);
+  void fill_ring(float& _t);
   void fn_Reset();
-  void fn_Ring_Off();
+  void ring_off();
   bool no_sphere_told_ = false;
 };
 
 template <class S, class K>
-void User::fn_Find(eng::Ref<S>& _station, eng::Routine (K::*_ie_Use)(eng::Ref<S>), bool _only_at_zero) {
+void User::find_station(eng::Ref<S>& _station, eng::Routine (K::*_ie_Use)(eng::Ref<S>), bool _only_at_zero) {
   Unit* u = _Unit.get();
   if (!u || u->_kol_corr_Use != 0) return;
   // A use may end in its first step and let the scan go on; the list is only rebuilt by the
@@ -215,18 +215,18 @@ class Station_User : public User {
     User::awake();
     if constexpr (Row.set == use::Creation) _time_use = Row.time_use;
   }
-  void update() override { fn_Find(station(), &Station_User::ie_Use, Row.only_at_zero); }
+  void update() override { find_station(station(), &Station_User::ie_Use, Row.only_at_zero); }
 
   static_assert(Row.shape != use::C || Row.reach == use::One, "a hold-use measures a reach of 1");
 
   eng::Routine ie_Use(eng::Ref<S> _station) {
     if constexpr (Row.shape == use::C) {
-      return ie_Use_C(_station, Row.icon);
+      return run_use_c(_station, Row.icon);
     } else {
       float reach = kReach_One;
-      if constexpr (Row.reach == use::Sphere) reach = _station ? fn_Reach(sphere(*_station)) : -1.0f;
-      if constexpr (Row.shape == use::A) return ie_Use_A(_station, reach, Row.icon);
-      return ie_Use_B(_station, reach, Row.icon);
+      if constexpr (Row.reach == use::Sphere) reach = _station ? sphere_reach(sphere(*_station)) : -1.0f;
+      if constexpr (Row.shape == use::A) return run_use_a(_station, reach, Row.icon);
+      return run_use_b(_station, reach, Row.icon);
     }
   }
 
@@ -242,23 +242,23 @@ class Station_User : public User {
   }
 
  protected:
-  void fn_Use_Start() override {
+  void use_start() override {
     if constexpr (Row.set == use::Start) _time_use = Row.time_use;
   }
-  bool fn_Condition() override { return fn_Hold(Row.hold); }
-  eng::RoutineRef fn_Transfer() override {
+  bool condition_holds() override { return stack_allows(Row.hold); }
+  eng::RoutineRef hand_over() override {
     S* s = station().get();
     if (!s) return {};
     if constexpr (Row.hand == use::Carry) {
-      fn_Carry(s);
+      carry_item(s);
     } else if constexpr (Row.shape != use::B) {
       eng::RoutineRef r = s->start_routine((s->*Routine)());
       if constexpr (Row.hand == use::Wait) return r;
     }
     return {};
   }
-  bool fn_Wanted(Stack& _item) override { return item_of(_item) != nullptr; }
-  eng::RoutineRef fn_Intake(eng::Ref<Stack> _item) override {
+  bool wants_item(Stack& _item) override { return item_of(_item) != nullptr; }
+  eng::RoutineRef start_intake(eng::Ref<Stack> _item) override {
     S* s = station().get();
     if (!s || !_item) return {};
     if constexpr (Row.shape == use::B) {
@@ -269,7 +269,7 @@ class Station_User : public User {
     }
     return {};
   }
-  bool fn_Prune_Missing() const override { return Row.prune; }
+  bool prune_missing() const override { return Row.prune; }
 
  private:
   static Item* item_of(Stack& s) {

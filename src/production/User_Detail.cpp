@@ -42,7 +42,7 @@ eng::Routine User_Detail::ie_Magnit() {
     for (auto& c : _col_S) {
       if (!c || !enabled()) continue;
       Stack_Detail* touched = c->object().find_in_parents<Stack_Detail>();
-      if (!touched || !_Unit || !fn_Stack_Room(*_Unit)) continue;
+      if (!touched || !_Unit || !stack_room(*_Unit)) continue;
       Fact* f = touched->_Fact.get();
       Stack_Detail* d = f ? newest(*f) : nullptr;
       if (!d) continue;

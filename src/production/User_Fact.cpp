@@ -13,8 +13,8 @@ bool queued(const Fact* f) {
 
 }  // namespace
 
-bool User_Fact::fn_Condition() { return Station_User::fn_Condition() && queued(_Fact.get()); }
+bool User_Fact::condition_holds() { return Station_User::condition_holds() && queued(_Fact.get()); }
 
-bool User_Fact::fn_Wanted(Stack& _item) { return Station_User::fn_Wanted(_item) && queued(_Fact.get()); }
+bool User_Fact::wants_item(Stack& _item) { return Station_User::wants_item(_item) && queued(_Fact.get()); }
 
 }  // namespace game

@@ -13,8 +13,8 @@ class User_Fact : public Station_User<User_Fact, Fact, kUse_Fact, &Fact::ie_Tras
   static constexpr auto kStation = &User_Fact::_Fact;
 
  protected:
-  bool fn_Condition() override;
-  bool fn_Wanted(Stack& _item) override;
+  bool condition_holds() override;
+  bool wants_item(Stack& _item) override;
 };
 
 }  // namespace game

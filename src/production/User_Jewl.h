@@ -14,8 +14,8 @@ class User_Jewl : public Station_User<User_Jewl, Stack_Jewl, kUse_Jewl> {
   static constexpr auto kStation = &User_Jewl::_Stack_Jewl;
 
  protected:
-  void fn_Use_Start() override;
-  eng::RoutineRef fn_Transfer() override;
+  void use_start() override;
+  eng::RoutineRef hand_over() override;
 };
 
 }  // namespace game

@@ -27,10 +27,10 @@ void User_Mine_X::on_enable() {
     told_ = true;
     complain(*this, "User_Mine_X", "has no Unit on its object: it mines nothing");
   }
-  start_routine(ie_Work());
+  start_routine(run_work());
 }
 
-eng::Routine User_Mine_X::ie_Work() {
+eng::Routine User_Mine_X::run_work() {
   for (;;) {
     for (float t = 0; t < 1;) {
       t += 2 * world().time.dt;

@@ -26,7 +26,7 @@ class User_Mine_X : public eng::Behaviour {
   void on_enable() override;
 
  private:
-  eng::Routine ie_Work();
+  eng::Routine run_work();
   bool told_ = false;
 };
 

@@ -42,7 +42,7 @@ void Draw::awake() {
 }
 
 void Draw::start() {
-  ready_ = fn_Check();
+  ready_ = can_finish();
   // A painting that could never finish must not take the hero: the room closes by its gate.
   if (!ready_ && _Col) _Col->set_enabled(false);
 }
@@ -53,7 +53,7 @@ GameObject* Draw::construction_area() const {
   return room && room->parent() ? room->parent()->child(0) : nullptr;
 }
 
-bool Draw::fn_Check() {
+bool Draw::can_finish() {
   if (!_Next) complain(*this, "Draw", "its room has no child 0 for the exit gate");
   GameObject* area = construction_area();
   GameObject* holder = area ? area->child(0) : nullptr;
@@ -101,7 +101,7 @@ void Draw::set_bar(float x) {
   if (PROTO::_ && PROTO::_->_ui_Progress) PROTO::_->_ui_Progress->transform.set_local_scale({x, 1, 1});
 }
 
-void Draw::fn_Strike(glm::vec2 _uv) {
+void Draw::strike_at(glm::vec2 _uv) {
   eng::Texture* b = b_.get();
   const eng::Texture* a = a_.get();
   const eng::Texture* brush = brush_.get();
@@ -179,7 +179,7 @@ eng::Routine Draw::ie_Draw() {
   for (;;) {
     if (GameObject* p = podium_.get()) p->transform.rotate({0, kTurn * world().time.dt, 0});
     while (!_hit_uv_S.empty()) {
-      fn_Strike(_hit_uv_S.back());
+      strike_at(_hit_uv_S.back());
       _hit_uv_S.pop_back();
     }
     if (bar() > kDone || world().input.key("N")) break;

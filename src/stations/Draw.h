@@ -52,14 +52,14 @@ class Draw : public eng::Behaviour {
   virtual eng::Routine ie_Draw();
 
   // Paints one strike into the paint texture; (u, v) with v = 0 at the texture's bottom row.
-  void fn_Strike(glm::vec2 _uv);
+  void strike_at(glm::vec2 _uv);
   // The texture the strikes are painted into while a painting runs, else nothing.
   const std::shared_ptr<eng::Texture>& paint_texture() const { return b_; }
 
  private:
   eng::Routine ie_Par();
   eng::GameObject* construction_area() const;
-  bool fn_Check();
+  bool can_finish();
   float bar() const;
   void set_bar(float x);
 

@@ -70,7 +70,7 @@ eng::Routine Fuel::ie_Priezd() {
   } while (t < 1);
 }
 
-void Fuel::fn_Make_Rope() {
+void Fuel::make_rope() {
   GameObject* holder = world().create("Rope", &object());
   _trn_Rope = holder;
   auto* line = holder->add<eng::LineRenderer>();
@@ -96,7 +96,7 @@ void Fuel::fn_Make_Rope() {
   if (auto* rb = rope_.front()->find<eng::Rigidbody>()) rb->set_kinematic(true);
 }
 
-void Fuel::fn_Rope_Line() {
+void Fuel::rope_line() {
   eng::LineRenderer* line = _line_Rope.get();
   if (!line) return;
   for (int k = 0; k < static_cast<int>(rope_.size()); ++k)
@@ -110,7 +110,7 @@ eng::Routine Fuel::ie_Fuel() {
   if (_Col) _Col->set_enabled(false);
 
   _trn_Pistol = object().child(1);
-  fn_Make_Rope();
+  make_rope();
 
   GameObject* hand = Bot::_ && Bot::_->_Ani ? Bot::_->_Ani->bone(eng::Bone::RightHand) : nullptr;
   if (GameObject* nozzle = _trn_Pistol.get()) {
@@ -135,7 +135,7 @@ eng::Routine Fuel::ie_Fuel() {
   }
 
   while (point && glm::distance(hero_position(), point->transform.position()) >= kFill_Reach) {
-    fn_Rope_Line();
+    rope_line();
     co_await eng::next_frame();
   }
   if (!point) co_return;
@@ -161,7 +161,7 @@ eng::Routine Fuel::ie_Fuel() {
   do {
     t += 0.333f * world().time.dt;
     if (PROTO::_ && PROTO::_->_ui_Progress) PROTO::_->_ui_Progress->transform.set_local_scale({t, 1, 1});
-    fn_Rope_Line();
+    rope_line();
     co_await eng::next_frame();
   } while (t < 1);
 
@@ -174,7 +174,7 @@ eng::Routine Fuel::ie_Fuel() {
   t = 0;
   do {
     t += 2 * world().time.dt;
-    fn_Rope_Line();
+    rope_line();
     co_await eng::next_frame();
   } while (t < 1);
 

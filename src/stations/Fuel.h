@@ -43,8 +43,8 @@ class Fuel : public eng::Behaviour {
  private:
   eng::Routine ie_Priezd();
   eng::Routine ie_Vibro();
-  void fn_Make_Rope();
-  void fn_Rope_Line();
+  void make_rope();
+  void rope_line();
   eng::GameObject* filling_point() const { return object().child(0); }
 
   bool idle_ = false;                            // the scene lacks the filling point or the nozzle

@@ -29,7 +29,7 @@ void Kran::awake() {
   _Col = sphere;
   _Light = object().find_in_children<eng::Light>(true);
   if (_Light) {
-    fn_Light(false);
+    switch_light(false);
   } else {
     complain(*this, "Kran", "has no Light among its children: no searchlight");
   }
@@ -58,7 +58,7 @@ void Kran::start() {
   _detail_count = static_cast<int>(group->child_count());
   for (std::size_t i = group->child_count(); i-- > 0;) {
     GameObject* piece = group->child(i);
-    Stack_Detail* d = Stack_Detail::fn_Take_Out(*piece);
+    Stack_Detail* d = Stack_Detail::take_out(*piece);
     piece->set_parent(room, true);
     _stack_Detail_S.emplace_back(d);
   }
@@ -71,23 +71,23 @@ void Kran::update() {
 
 eng::Routine Kran::ie_Start() {
   co_await eng::next_frame();
-  fn_Detail_Label();
+  detail_label();
 }
 
-void Kran::fn_Detail_Label() {
+void Kran::detail_label() {
   int placed = _Room_Detail ? static_cast<int>(_Room_Detail->child_count()) : 0;
   if (LEVEL::_ && LEVEL::_->_txt_ui_Detail)
     LEVEL::_->_txt_ui_Detail->text = std::to_string(placed) + "/" + std::to_string(_detail_count);
 }
 
-void Kran::fn_Piece_Built(Stack_Detail& _d) {
+void Kran::piece_built(Stack_Detail& _d) {
   _d.fn_On_Collider_S(true);
   if (auto* c = _d.object().find<eng::Collider>()) c->set_enabled(false);
 }
 
 void Kran::fn_Over() {
   if (run_) stop_routine(run_);
-  fn_Leave_Cabin();
+  leave_cabin();
   GameObject* group = _Room_Detail.get();
   for (std::size_t i = 0; group && i < _stack_Detail_S.size(); ++i) {
     Stack_Detail* d = _stack_Detail_S[i].get();
@@ -98,7 +98,7 @@ void Kran::fn_Over() {
     t.set_local_position(d->_v_Start);
     t.set_local_rotation(d->_q_Start);
     t.set_local_scale(glm::vec3(1));
-    fn_Piece_Built(*d);
+    piece_built(*d);
     d->object().set_active(true);
   }
   // The room is over: nobody may start the crane on its finished building again.
@@ -139,7 +139,7 @@ float Kran::fn_Target_Dist(glm::vec3 _v_A, glm::vec3 _v_B) {
   if (Sms* s = bubble(1)) s->object().set_active(!on);
   if (Sms* s = bubble(2)) s->object().set_active(on);
   bool right = object().transform.inverse_transform_point(_v_A).x > 0;
-  fn_Arrows(right, !right);
+  show_arrows(right, !right);
   return d;
 }
 
@@ -158,12 +158,12 @@ GameObject* Kran::arrow(std::size_t _i) const {
 
 Sms* Kran::bubble(std::size_t _i) const { return _i < _sms_L.size() ? _sms_L[_i].get() : nullptr; }
 
-void Kran::fn_Arrows(bool _right, bool _left) {
+void Kran::show_arrows(bool _right, bool _left) {
   if (GameObject* a = arrow(0)) a->set_active(_right);
   if (GameObject* a = arrow(1)) a->set_active(_left);
 }
 
-void Kran::fn_Light(bool _on) {
+void Kran::switch_light(bool _on) {
   eng::Light* light = _Light.get();
   if (!light) return;
   light->set_enabled(_on);
@@ -172,12 +172,12 @@ void Kran::fn_Light(bool _on) {
     if (GameObject* c = light->object().child(i)) c->set_active(_on);
 }
 
-void Kran::fn_Desk(bool _shown) {
+void Kran::show_desk(bool _shown) {
   if (GameObject* d = desk()) d->set_active(_shown);
   if (GameObject* s = shell()) s->set_active(!_shown);
 }
 
-void Kran::fn_Bubbles_Off() {
+void Kran::bubbles_off() {
   for (std::size_t i = 0; i < 3; ++i)
     if (Sms* s = bubble(i)) s->object().set_active(false);
 }
@@ -192,23 +192,23 @@ glm::vec3 Kran::place_of(const Stack_Detail& _d) const {
   return _Room_Detail ? _Room_Detail->transform.transform_point(_d._v_Start) : _d.object().transform.position();
 }
 
-void Kran::fn_Hook_At(glm::vec3 _local) {
+void Kran::hook_at(glm::vec3 _local) {
   if (_Kruk) _Kruk->transform.set_local_position(_local);
   if (_Rope) _Rope->transform.set_local_scale({1, -_local.y, 1});
 }
 
-void Kran::fn_Hook_Lower(float& _t) {
+void Kran::hook_lower(float& _t) {
   _t += world().time.dt;
-  fn_Hook_At({0, -kHook_Top - kHook_Drop * glm::clamp(_t, 0.0f, 1.0f), 0});
+  hook_at({0, -kHook_Top - kHook_Drop * glm::clamp(_t, 0.0f, 1.0f), 0});
 }
 
-void Kran::fn_Send(const std::string& _suffix) const {
+void Kran::send_event(const std::string& _suffix) const {
   if (!ALL::_) return;
   int n = ALL::_->_n_level;
   ALL::_->fn_Analitic("L" + std::to_string(n) + object().name + _suffix, n);
 }
 
-void Kran::fn_Banner(const std::string& _text) {
+void Kran::show_banner(const std::string& _text) {
   if (PROTO::_) start_routine(PROTO::_->ie_Time_Hide(_text, 2));
 }
 

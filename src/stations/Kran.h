@@ -73,8 +73,8 @@ class Kran : public eng::Behaviour {
  private:
   // The mini-game: into the cabin, one round per piece (last child of the group first: the
   // transport brings it, the hook takes it, the hook sets it down), back to the hero. The steps
-  // below are its parts; the waits between them are all in ie_Sequence.
-  eng::Routine ie_Sequence();
+  // below are its parts; the waits between them are all in run_sequence.
+  eng::Routine run_sequence();
   struct Pose {
     glm::vec3 pos{0};
     glm::quat rot{1, 0, 0, 0};
@@ -107,20 +107,20 @@ class Kran : public eng::Behaviour {
   void fly_out(const Pose& _from, float _s);
 
   // The rig, the desk and the hero as they must be outside the mini-game.
-  void fn_Leave_Cabin();
-  void fn_Light(bool _on);
-  void fn_Desk(bool _shown);
-  void fn_Bubbles_Off();
-  void fn_Arrows(bool _right, bool _left);
-  void fn_Hook_At(glm::vec3 _local);
-  void fn_Hook_Lower(float& _t);
-  void fn_Top_Bar_To_Area();
-  void fn_Drop_Props();
-  void fn_Send(const std::string& _suffix) const;
-  void fn_Banner(const std::string& _text);
-  void fn_Piece_Built(Stack_Detail& _d);
+  void leave_cabin();
+  void switch_light(bool _on);
+  void show_desk(bool _shown);
+  void bubbles_off();
+  void show_arrows(bool _right, bool _left);
+  void hook_at(glm::vec3 _local);
+  void hook_lower(float& _t);
+  void top_bar_to_area();
+  void drop_props();
+  void send_event(const std::string& _suffix) const;
+  void show_banner(const std::string& _text);
+  void piece_built(Stack_Detail& _d);
   // Writes the placed count over the construction: at the room's start and after each piece.
-  void fn_Detail_Label();
+  void detail_label();
   glm::vec3 hook_position() const;
   glm::vec3 place_of(const Stack_Detail& _d) const;
   eng::GameObject* desk() const;

@@ -1,6 +1,6 @@
 // The crane mini-game: cabin fly-in, one round per piece (transport, aim, hook, carry, set
 // down) and the way back to the hero. Everything it changes outside the crane (the camera, the
-// hero's walking, the top progress bar, the transport) is given back by fn_Leave_Cabin, which
+// hero's walking, the top progress bar, the transport) is given back by leave_cabin, which
 // the finish and a skipped room share.
 #include <string>
 
@@ -98,11 +98,11 @@ bool belongs_to(const eng::Collider& c, const Stack_Detail& piece) {
 eng::Routine Kran::ie_Cran() {
   if (_corr_Cran > 0 || !_Col || !_Col->enabled()) co_return;
   Corr_Guard<Kran> running(this, &Kran::_corr_Cran);
-  run_ = start_routine(ie_Sequence());
+  run_ = start_routine(run_sequence());
   co_await run_;
 }
 
-eng::Routine Kran::ie_Sequence() {
+eng::Routine Kran::run_sequence() {
   Pose from = seat();
   for (float t = 0; t < 1;) {
     t += kFly_Rate * world().time.dt;
@@ -121,7 +121,7 @@ eng::Routine Kran::ie_Sequence() {
       drive_in(lane, t);
       co_await eng::next_frame();
     }
-    fn_Arrows(false, false);
+    show_arrows(false, false);
 
     // Hook the piece, then set it down at its place: each time the player aims, taps, the hook
     // goes down until it gets there or meets something else, and rises again.
@@ -136,14 +136,14 @@ eng::Routine Kran::ie_Sequence() {
         if (!P) break;
         pressed(*P, phase);
         for (float t = 0;;) {
-          fn_Hook_Lower(t);
+          hook_lower(t);
           Lowered r = lowered(*P, phase, i);
           if (r == Lowered::There) {
             done = true;
             if (phase == Phase::Place) {
               co_await eng::next_frame();
               show_progress();
-              fn_Detail_Label();
+              detail_label();
             }
             break;
           }
@@ -155,7 +155,7 @@ eng::Routine Kran::ie_Sequence() {
         glm::vec3 bottom = _Kruk ? _Kruk->transform.local_position() : glm::vec3(0);
         for (float t = 0; t < 1;) {
           t += world().time.dt;
-          fn_Hook_At(bottom + (glm::vec3(0, -kHook_Top, 0) - bottom) * clamp01(t));
+          hook_at(bottom + (glm::vec3(0, -kHook_Top, 0) - bottom) * clamp01(t));
           co_await eng::next_frame();
         }
       }
@@ -167,7 +167,7 @@ eng::Routine Kran::ie_Sequence() {
     ghost_.reset();
   }
 
-  fn_Light(false);
+  switch_light(false);
   for (float t = world().time.dt; t < 1;) {
     co_await eng::next_frame();
     t += world().time.dt;
@@ -179,7 +179,7 @@ eng::Routine Kran::ie_Sequence() {
     fly_out(from, 1 - t);
     co_await eng::next_frame();
   }
-  fn_Top_Bar_To_Area();
+  top_bar_to_area();
   for (float t = 0; t < 1;) {
     t += world().time.dt;
     if (trans_) trans_->transform.translate(-trans_->transform.forward() * (kLeave_Speed * world().time.dt));
@@ -237,7 +237,7 @@ Kran::Pose Kran::seat() {
     _sms_L.assign(found.begin(), found.end());
   }
   if (_sms_L.size() < 3) complain(*this, "Kran", "the control desk has fewer than three Sms bubbles");
-  fn_Bubbles_Off();
+  bubbles_off();
   for (std::size_t i = 0; i < 3; ++i)
     if (Sms* s = bubble(i)) s->fn_(kBubble_Texts[i]);
   return from;
@@ -257,13 +257,13 @@ void Kran::fly_in(const Pose& _from, float _t) {
 
 void Kran::ready_to_work() {
   if (GameObject* bar = top_bar()) bar->set_active(true);
-  fn_Light(true);
-  fn_Send("_cranestart :");
+  switch_light(true);
+  send_event("_cranestart :");
 }
 
 void Kran::slide_desk(float _t, bool _in) {
   float k = _cur_Desk.evaluate(_t);
-  if (k > kDesk_Shown) fn_Desk(_in);
+  if (k > kDesk_Shown) show_desk(_in);
   if (GameObject* d = desk()) d->transform.set_local_position(kDesk_Out + (kDesk_In - kDesk_Out) * clamp01(k));
 }
 
@@ -316,9 +316,9 @@ void Kran::aim(Stack_Detail& _piece, Phase _phase) {
 void Kran::pressed(Stack_Detail& _piece, Phase _phase) {
   _in_b_Down = false;
   vibrate();
-  fn_Arrows(false, false);
+  show_arrows(false, false);
   if (_phase == Phase::Place) {
-    fn_Piece_Built(_piece);
+    piece_built(_piece);
     _piece._b_crush = false;
   }
 }
@@ -350,9 +350,9 @@ void Kran::take(Stack_Detail& _piece, int _i) {
   if (marker_) world().destroy(marker_.get());
   if (outline_) world().destroy(outline_.get());
   audio(1);
-  fn_Banner("Exelent!");
+  show_banner("Exelent!");
   vibrate();
-  fn_Send("_take" + std::to_string(_i) + ":");
+  send_event("_take" + std::to_string(_i) + ":");
   if (GAME::_ && GAME::_->_pref_Baza) {
     ghost_ = world().clone(*GAME::_->_pref_Baza, _Room_Detail.get());
     ghost_->transform.set_local_position(_piece._v_Start);
@@ -365,9 +365,9 @@ void Kran::take(Stack_Detail& _piece, int _i) {
 void Kran::set_down(Stack_Detail& _piece, int _i) {
   if (ghost_) world().destroy(ghost_.get());
   audio(2);
-  fn_Banner("Perfect!");
+  show_banner("Perfect!");
   vibrate();
-  fn_Send("_place" + std::to_string(_i) + ":");
+  send_event("_place" + std::to_string(_i) + ":");
   eng::Transform& pt = _piece.object().transform;
   _piece.object().set_parent(_Room_Detail.get(), true);
   pt.set_local_position(_piece._v_Start);
@@ -385,7 +385,7 @@ void Kran::show_progress() {
 }
 
 void Kran::hero_back() {
-  fn_Send("_cranefinish:");
+  send_event("_cranefinish:");
   HERO::set_input_speed(0);
   if (HERO::_ && _Room_Level) {
     glm::vec3 spot = _Room_Level->transform.position();
@@ -395,7 +395,7 @@ void Kran::hero_back() {
     else
       HERO::_->object().transform.set_position(spot);
   }
-  fn_Bubbles_Off();
+  bubbles_off();
   if (GameObject* bar = top_bar()) bar->set_active(false);
 }
 
@@ -416,7 +416,7 @@ void Kran::fly_out(const Pose& _from, float _s) {
   slide_desk(_s, false);
 }
 
-void Kran::fn_Top_Bar_To_Area() {
+void Kran::top_bar_to_area() {
   GameObject* bar = top_bar();
   GameObject* area = LEVEL::_ ? LEVEL::_->object().child(0) : nullptr;
   if (!bar || !area) return;
@@ -427,7 +427,7 @@ void Kran::fn_Top_Bar_To_Area() {
   bar->set_active(true);
 }
 
-void Kran::fn_Drop_Props() {
+void Kran::drop_props() {
   for (eng::Ref<GameObject>* o : {&trans_, &marker_, &ghost_})
     if (*o) world().destroy(o->get());
   if (outline_) world().destroy(outline_.get());
@@ -437,7 +437,7 @@ void Kran::fn_Drop_Props() {
   outline_.reset();
 }
 
-void Kran::fn_Leave_Cabin() {
+void Kran::leave_cabin() {
   if (!seated_) return;
   seated_ = false;
   if (cam_ && cam_rig_ && cam_->is_descendant_of(&object())) {
@@ -446,13 +446,13 @@ void Kran::fn_Leave_Cabin() {
     cam_->transform.set_local_rotation(cam_rot0_);
     if (auto* c = cam_->find<eng::Camera>()) c->field_of_view = fov0_;
   }
-  if (GameObject* bar = top_bar(); bar && _Cabina && bar->is_descendant_of(_Cabina.get())) fn_Top_Bar_To_Area();
-  fn_Light(false);
-  fn_Bubbles_Off();
-  fn_Desk(false);
-  fn_Arrows(false, false);
-  fn_Hook_At({0, -kHook_Top, 0});
-  fn_Drop_Props();
+  if (GameObject* bar = top_bar(); bar && _Cabina && bar->is_descendant_of(_Cabina.get())) top_bar_to_area();
+  switch_light(false);
+  bubbles_off();
+  show_desk(false);
+  show_arrows(false, false);
+  hook_at({0, -kHook_Top, 0});
+  drop_props();
   _in_b_Down = false;
   HERO::set_input_speed(1);
   cam_.reset();

@@ -92,7 +92,7 @@ void Model::start() {
       if (a != b && beneath(bounds[b], bounds[a])) beneath_[a].push_back(b);
   for (std::size_t i = group->child_count(); i-- > 0;) {
     GameObject* piece = group->child(i);
-    Stack_Detail* d = Stack_Detail::fn_Take_Out(*piece);
+    Stack_Detail* d = Stack_Detail::take_out(*piece);
     d->_Fact = fact;
     piece->set_parent(&fact->object(), true);
     fact->_stack_Detail_S.emplace_back(d);
@@ -154,8 +154,8 @@ eng::Routine Model::ie_Model_In(eng::Ref<Unit> _Unit, eng::Ref<Stack_Detail> _St
       co_return;
     }
   }
-  co_await ie_Fly_In(_Stack_Detail);
-  while (eng::Ref<Stack_Detail> next = next_footed()) co_await ie_Fly_In(next);
+  co_await run_fly_in(_Stack_Detail);
+  while (eng::Ref<Stack_Detail> next = next_footed()) co_await run_fly_in(next);
 }
 
 bool Model::footed(const Stack_Detail& d) const {
@@ -181,7 +181,7 @@ eng::Ref<Stack_Detail> Model::next_footed() {
   return nullptr;
 }
 
-eng::Routine Model::ie_Fly_In(eng::Ref<Stack_Detail> _Stack_Detail) {
+eng::Routine Model::run_fly_in(eng::Ref<Stack_Detail> _Stack_Detail) {
   if (!_Stack_Detail || !_Room_Detail) co_return;
   _Stack_Detail->object().set_parent(_Room_Detail.get(), true);
 

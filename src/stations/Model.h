@@ -50,7 +50,7 @@ class Model : public eng::Behaviour {
 
  private:
   void write_stage_label();
-  eng::Routine ie_Fly_In(eng::Ref<Stack_Detail> d);
+  eng::Routine run_fly_in(eng::Ref<Stack_Detail> d);
   bool footed(const Stack_Detail& d) const;  // every piece beneath it is in the group
   eng::Ref<Stack_Detail> next_footed();      // a waiting detail whose turn has come
   std::vector<eng::Ref<Stack_Detail>> own_;

@@ -2,6 +2,6 @@
 
 namespace game {
 
-void User_Fuel::fn_Transfer_After() { world().log.note("Fuel_End"); }
+void User_Fuel::after_hand_over() { world().log.note("Fuel_End"); }
 
 }  // namespace game

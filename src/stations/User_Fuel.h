@@ -12,7 +12,7 @@ class User_Fuel : public Station_User<User_Fuel, Fuel, kUse_Fuel, &Fuel::ie_Fuel
   static constexpr auto kStation = &User_Fuel::_Fuel;
 
  protected:
-  void fn_Transfer_After() override;
+  void after_hand_over() override;
 };
 
 }  // namespace game

@@ -2,6 +2,6 @@
 
 namespace game {
 
-bool User_Printer_X::fn_Condition() { return _Printer_X && _Printer_X->_corr_Go <= 0; }
+bool User_Printer_X::condition_holds() { return _Printer_X && _Printer_X->_corr_Go <= 0; }
 
 }  // namespace game

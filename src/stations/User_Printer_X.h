@@ -12,7 +12,7 @@ class User_Printer_X : public Station_User<User_Printer_X, Printer_X, kUse_Print
   static constexpr auto kStation = &User_Printer_X::_Printer_X;
 
  protected:
-  bool fn_Condition() override;
+  bool condition_holds() override;
 };
 
 }  // namespace game

@@ -90,11 +90,11 @@ TEST(Mix, AStretchOfPlayIsMostlyHeardNeverClipsAndFollowsTheSoundSwitch) {
 
   game::Settings* settings = p.find("Canvas/Game/Hud/Settings")->find<game::Settings>();
   ASSERT_TRUE(settings);
-  settings->fn_Sound_Toggle();
+  settings->sound_toggle();
   std::vector<std::int16_t> muted = p.listen(2);
   EXPECT_EQ(std::count(muted.begin(), muted.end(), 0), static_cast<long>(muted.size()))
       << "music and ambience go quiet with SOUND";
-  settings->fn_Sound_Toggle();
+  settings->sound_toggle();
   std::vector<std::int16_t> back = p.listen(1);
   EXPECT_GT(std::count_if(back.begin(), back.end(), [](std::int16_t v) { return v != 0; }), 0);
 }

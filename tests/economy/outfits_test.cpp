@@ -114,7 +114,7 @@ struct Play : test::Harness {
     hero().object().find_all_in_children(out, true);
     return out;
   }
-  bool owns(const std::string& name) { return Dress::fn_Owned(hero(), name); }
+  bool owns(const std::string& name) { return Dress::owns_outfit(hero(), name); }
   std::size_t steps;
 };
 

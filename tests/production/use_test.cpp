@@ -57,13 +57,13 @@ struct User_Post_A : User {
     User::awake();
     _time_use = kUse_Mine.time_use;
   }
-  void update() override { fn_Find(_Post, &User_Post_A::ie_Use); }
-  eng::Routine ie_Use(eng::Ref<Post> p) { return ie_Use_A(p, fn_Reach(p->_Col), kUse_Mine.icon); }
+  void update() override { find_station(_Post, &User_Post_A::ie_Use); }
+  eng::Routine ie_Use(eng::Ref<Post> p) { return run_use_a(p, sphere_reach(p->_Col), kUse_Mine.icon); }
 
  protected:
-  bool fn_Condition() override { return fn_Stack_Room(*_Unit); }
-  eng::RoutineRef fn_Transfer() override { return _Post ? _Post->start_routine(_Post->ie_Hand()) : eng::RoutineRef{}; }
-  void fn_Transfer_After() override { ++_n_after; }
+  bool condition_holds() override { return stack_room(*_Unit); }
+  eng::RoutineRef hand_over() override { return _Post ? _Post->start_routine(_Post->ie_Hand()) : eng::RoutineRef{}; }
+  void after_hand_over() override { ++_n_after; }
 
  public:
   int _n_after = 0;
@@ -76,27 +76,27 @@ struct User_Post_B : User {
     User::awake();
     _time_use = kUse_Pallet.time_use;
   }
-  void update() override { fn_Find(_Post, &User_Post_B::ie_Use); }
-  eng::Routine ie_Use(eng::Ref<Post> p) { return ie_Use_B(p, fn_Reach(p->_Col), kUse_Pallet.icon); }
+  void update() override { find_station(_Post, &User_Post_B::ie_Use); }
+  eng::Routine ie_Use(eng::Ref<Post> p) { return run_use_b(p, sphere_reach(p->_Col), kUse_Pallet.icon); }
 
  protected:
-  bool fn_Condition() override { return !_Unit->_stack_S.empty(); }
-  bool fn_Wanted(Stack& s) override { return dynamic_cast<Stack_Trash*>(&s) != nullptr; }
-  eng::RoutineRef fn_Intake(eng::Ref<Stack> item) override {
+  bool condition_holds() override { return !_Unit->_stack_S.empty(); }
+  bool wants_item(Stack& s) override { return dynamic_cast<Stack_Trash*>(&s) != nullptr; }
+  eng::RoutineRef start_intake(eng::Ref<Stack> item) override {
     return _Post ? _Post->start_routine(_Post->ie_In(_Unit, item)) : eng::RoutineRef{};
   }
-  bool fn_Prune_Missing() const override { return _b_prune; }
+  bool prune_missing() const override { return _b_prune; }
 };
 
 struct User_Post_C : User {
   eng::Ref<Post> _Post;
-  void update() override { fn_Find(_Post, &User_Post_C::ie_Use); }
-  eng::Routine ie_Use(eng::Ref<Post> p) { return ie_Use_C(p, kUse_Point.icon); }
+  void update() override { find_station(_Post, &User_Post_C::ie_Use); }
+  eng::Routine ie_Use(eng::Ref<Post> p) { return run_use_c(p, kUse_Point.icon); }
 
  protected:
-  void fn_Use_Start() override { _time_use = kUse_Point.time_use; }
-  bool fn_Condition() override { return fn_Stack_Room(*_Unit); }
-  eng::RoutineRef fn_Transfer() override { return _Post ? _Post->start_routine(_Post->ie_Hand()) : eng::RoutineRef{}; }
+  void use_start() override { _time_use = kUse_Point.time_use; }
+  bool condition_holds() override { return stack_room(*_Unit); }
+  eng::RoutineRef hand_over() override { return _Post ? _Post->start_routine(_Post->ie_Hand()) : eng::RoutineRef{}; }
 };
 
 void register_posts(eng::Registry& reg) {

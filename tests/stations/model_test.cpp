@@ -46,7 +46,7 @@ struct Site : test::Harness {
   }
   // Pays room 1's factory for `n` details and waits until they lie on its pile.
   void produce(int n) {
-    for (int i = 0; i < n; ++i) fact(1).fn_Queue_To_Work();
+    for (int i = 0; i < n; ++i) fact(1).queue_to_work();
     for (int i = 0; i < 60 * 10 && static_cast<int>(fact(1)._pallet_S.size()) < n; ++i) frames(1);
     ASSERT_EQ(static_cast<int>(fact(1)._pallet_S.size()), n) << log();
   }

@@ -172,7 +172,7 @@ TEST(PaintStrike, RevealsTheCarThroughTheBrushAndCountsEachPixelOnce) {
   ASSERT_EQ(w, car->width());
 
   // One strike in the middle: the brush square, centred, with the car's colours.
-  d.fn_Strike({0.5f, 0.5f});
+  d.strike_at({0.5f, 0.5f});
   int crossing = 0;
   for (int dy = -32; dy < 32; ++dy)
     for (int dx = -32; dx < 32; ++dx) {
@@ -189,23 +189,23 @@ TEST(PaintStrike, RevealsTheCarThroughTheBrushAndCountsEachPixelOnce) {
 
   // Striking the same spot again adds up; once everything there is opaque it counts no more.
   int before = d._progress;
-  for (int i = 0; i < 40; ++i) d.fn_Strike({0.5f, 0.5f});
+  for (int i = 0; i < 40; ++i) d.strike_at({0.5f, 0.5f});
   int full = d._progress;
   EXPECT_GT(full, before);
   EXPECT_EQ(alpha(b, w / 2, h / 2), 255) << "alpha saturates";
-  d.fn_Strike({0.5f, 0.5f});
+  d.strike_at({0.5f, 0.5f});
   EXPECT_EQ(d._progress, full);
 
   // At the edges only what lies inside is painted, and the first column and row only when the
   // strike's own coordinate is inside them.
-  d.fn_Strike({0, 0});
+  d.strike_at({0, 0});
   EXPECT_EQ(alpha(b, 0, 5), 0);
   EXPECT_EQ(alpha(b, 5, 0), 0);
   EXPECT_GT(alpha(b, 5, 5), 0);
-  d.fn_Strike({0.5f / w, 0.5f / h});
+  d.strike_at({0.5f / w, 0.5f / h});
   EXPECT_GT(alpha(b, 0, 5), 0);
   EXPECT_GT(alpha(b, 5, 0), 0);
-  d.fn_Strike({1, 1});
+  d.strike_at({1, 1});
   EXPECT_GT(alpha(b, w - 5, h - 5), 0);
   EXPECT_EQ(alpha(b, 40, h - 5), 0) << "a strike at the edge does not wrap round";
 
