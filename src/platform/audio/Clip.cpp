@@ -75,9 +75,9 @@ std::shared_ptr<Clip> Clip::load(const std::string& path, std::string& error) {
   if (!read_wav(path, spec, wav, bytes, error)) return nullptr;
 
   std::vector<std::int16_t> samples(bytes / 2);
+  // The file is little-endian; put together byte by byte, the value is right on any host.
   for (std::size_t i = 0; i < samples.size(); ++i)
-    samples[i] =
-        static_cast<std::int16_t>(SDL_SwapLE16(static_cast<Uint16>(wav.data[2 * i] | (wav.data[2 * i + 1] << 8))));
+    samples[i] = static_cast<std::int16_t>(static_cast<Uint16>(wav.data[2 * i] | (wav.data[2 * i + 1] << 8)));
   error.clear();
   return std::make_shared<Clip>(std::filesystem::path(path).stem().string(), std::move(samples), spec.channels,
                                 spec.freq);
