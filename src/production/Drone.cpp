@@ -46,11 +46,34 @@ eng::Ref<Stack_Trash> carrier_load(eng::Behaviour& carrier, const eng::Ref<Stack
   return item;
 }
 
-void Drone::start() {
-  if (!backpack) complain(*this, "Drone", "backpack is not set: loads ride at the drone's own origin");
+void carrier_check(eng::Behaviour& carrier, bool has_backpack, float speed, const char* who) {
+  if (!has_backpack)
+    complain(carrier, carrier.type_name(),
+             std::string("backpack is not set: loads ride at the ") + who + "'s own origin");
   if (speed <= 0)
-    complain(*this, "Drone", "speed " + std::to_string(speed) + " is not above 0: it never gets anywhere");
+    complain(carrier, carrier.type_name(),
+             "speed " + std::to_string(speed) + " is not above 0: it never gets anywhere");
 }
+
+bool carrier_load_step(eng::Behaviour& carrier, float& time, std::vector<eng::Ref<Stack_Trash>>& items,
+                       const eng::Ref<Stack_Trash>& prefab, const eng::Ref<eng::GameObject>& backpack, bool& told) {
+  time -= carrier.world().time.dt;
+  if (time > 0) return false;
+  time = kDrone_Pause;
+  eng::Ref<Stack_Trash> item = carrier_load(carrier, prefab, backpack, told);
+  if (!item) return false;
+  items.push_back(item);
+  return true;
+}
+
+glm::vec3 carrier_drop_target(eng::Behaviour& carrier, const eng::Ref<eng::GameObject>& endPos, bool& told) {
+  if (endPos) return endPos->transform.position();
+  if (!told) complain(carrier, carrier.type_name(), "endPos is not set: it drops its load where it loaded it");
+  told = true;
+  return carrier.object().transform.position();
+}
+
+void Drone::start() { carrier_check(*this, static_cast<bool>(backpack), speed, "drone"); }
 
 void Drone::update() {
   switch (mode) {
@@ -94,12 +117,7 @@ void Drone::next_place() {
 }
 
 void Drone::get_items() {
-  time -= world().time.dt;
-  if (time > 0) return;
-  time = kDrone_Pause;
-  eng::Ref<Stack_Trash> item = carrier_load(*this, prefabItem, backpack, told_prefab_);
-  if (!item) return;
-  items.push_back(item);
+  if (!carrier_load_step(*this, time, items, prefabItem, backpack, told_prefab_)) return;
   if (eng::GameObject* place = targetGet.get())
     if (Mine_X* rock = place->find<Mine_X>()) {
       if (rock->count == 1) world().destroy(place);
@@ -107,13 +125,7 @@ void Drone::get_items() {
     }
   if (static_cast<int>(items.size()) < maxItems) return;
   mode = DroneMode::moveEnd;
-  if (endPos) {
-    target = endPos->transform.position();
-  } else {
-    if (!told_end_) complain(*this, "Drone", "endPos is not set: it drops its load where it loaded it");
-    told_end_ = true;
-    target = object().transform.position();
-  }
+  target = carrier_drop_target(*this, endPos, told_end_);
 }
 
 bool carrier_drop(eng::Behaviour& carrier, float& time, std::vector<eng::Ref<Stack_Trash>>& items, bool has_receiver,

@@ -54,6 +54,9 @@ class Drone : public eng::Behaviour {
   bool told_end_ = false;
 };
 
+// The start checks both carriers share; `who` is what the messages call it ("drone").
+void carrier_check(eng::Behaviour& carrier, bool has_backpack, float speed, const char* who);
+
 // Faces `target` and moves straight at it by `step`, stopping on it rather than past it; true
 // once within `arrive` of it.
 bool carrier_move(eng::Transform& me, glm::vec3 target, float step, float arrive);
@@ -62,6 +65,15 @@ bool carrier_move(eng::Transform& me, glm::vec3 target, float step, float arrive
 // magnet takes it off the carrier. Empty (and said once through `told`) without a template.
 eng::Ref<Stack_Trash> carrier_load(eng::Behaviour& carrier, const eng::Ref<Stack_Trash>& prefab,
                                    const eng::Ref<eng::GameObject>& backpack, bool& told);
+
+// One load step, every kDrone_Pause seconds: a new load onto `items` (see carrier_load). True
+// when it made one.
+bool carrier_load_step(eng::Behaviour& carrier, float& time, std::vector<eng::Ref<Stack_Trash>>& items,
+                       const eng::Ref<Stack_Trash>& prefab, const eng::Ref<eng::GameObject>& backpack, bool& told);
+
+// Where a loaded carrier flies or walks: its drop point, or where it stands without one (said
+// once through `told`).
+glm::vec3 carrier_drop_target(eng::Behaviour& carrier, const eng::Ref<eng::GameObject>& endPos, bool& told);
 
 // One drop step, every kDrone_Pause seconds: loads destroyed meanwhile are forgotten, and the
 // first one left goes to `hand` unless the receiver is busy (it would refuse or destroy the load

@@ -17,11 +17,7 @@ constexpr float kArrive_Drop = 0.1f;
 
 }  // namespace
 
-void Drone2::start() {
-  if (!backpack) complain(*this, "Drone2", "backpack is not set: loads ride at the walker's own origin");
-  if (speed <= 0)
-    complain(*this, "Drone2", "speed " + std::to_string(speed) + " is not above 0: it never gets anywhere");
-}
+void Drone2::start() { carrier_check(*this, static_cast<bool>(backpack), speed, "walker"); }
 
 void Drone2::update() {
   switch (mode) {
@@ -79,22 +75,11 @@ void Drone2::move_on() {
 }
 
 void Drone2::get_items() {
-  time -= world().time.dt;
-  if (time > 0) return;
-  time = kDrone_Pause;
-  eng::Ref<Stack_Trash> item = carrier_load(*this, prefabItem, backpack, told_prefab_);
-  if (!item) return;
-  items.push_back(item);
+  if (!carrier_load_step(*this, time, items, prefabItem, backpack, told_prefab_)) return;
   if (static_cast<int>(items.size()) < maxItems) return;
   mode = DroneMode::moveEnd;
   start_run();
-  if (endPos) {
-    target = endPos->transform.position();
-  } else {
-    if (!told_end_) complain(*this, "Drone2", "endPos is not set: it drops its load where it loaded it");
-    told_end_ = true;
-    target = object().transform.position();
-  }
+  target = carrier_drop_target(*this, endPos, told_end_);
 }
 
 void Drone2::drop_item() {
