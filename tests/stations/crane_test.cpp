@@ -318,7 +318,9 @@ TEST(CraneSkip, MidLiftPutsEveryPieceInPlaceAndLeavesTheCabin) {
     s.bot->stroll = glm::vec2(150, 0);
     s.frames(300);
     EXPECT_GT(s.hero().object().transform.position().x - before.x, 1) << "the hero walks again";
-    EXPECT_EQ(s.events().size(), events) << "nothing of the crane runs on";
+    // The bare room 2 may finish on the way (its own event); nothing of the crane runs on.
+    for (std::size_t i = events; i < s.events().size(); ++i)
+      EXPECT_EQ(s.events()[i].find("Kran"), std::string::npos) << s.events()[i];
     EXPECT_EQ(s.group().child_count(), 3u);
   }
 }

@@ -17,7 +17,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
-from layers import ITEMS  # noqa: E402
+from levels.layers import ITEMS  # noqa: E402
 from levelkit import mesh, obj, part, write_templates  # noqa: E402
 
 
