@@ -41,30 +41,30 @@ std::optional<Station_Reach> rock(GameObject& o) {
   Mine_X* r = o.find<Mine_X>();
   if (!r) return std::nullopt;
   eng::SphereCollider* sphere = r->_col_Trig.get();
-  return Station_Reach{r, "Mine_X", sphere ? sphere->radius() + User_Mine_X::kProbe : 0, sphere};
+  return Station_Reach{r, sphere ? sphere->radius() + User_Mine_X::kProbe : 0, sphere};
 }
 
 template <class S>
-std::optional<Station_Reach> fixed(GameObject& o, std::string_view kind, float radius) {
+std::optional<Station_Reach> fixed(GameObject& o, float radius) {
   S* s = o.find<S>();
   if (!s) return std::nullopt;
-  return Station_Reach{s, kind, radius, nullptr};
+  return Station_Reach{s, radius, nullptr};
 }
 
 // The station a use kind looks for, with the reach its row gives: the trigger sphere as set, or
 // 1. The instant hand-overs (shape A with no time) have no reach test and start once the hero's
 // use capsule touches the sphere.
 template <class U>
-std::optional<Station_Reach> use_reach(GameObject& o, std::string_view kind) {
+std::optional<Station_Reach> use_reach(GameObject& o) {
   using S = typename U::Station;
   if constexpr (U::kRow.reach == use::One) {
-    return fixed<S>(o, kind, kReach_One);
+    return fixed<S>(o, kReach_One);
   } else {
     constexpr float touch = U::kRow.shape == use::A && U::kRow.time_use == 0 ? Unit::kUse_Capsule : 0;
     S* s = o.find<S>();
     if (!s) return std::nullopt;
     eng::SphereCollider* sphere = U::sphere(*s).get();
-    return Station_Reach{s, kind, sphere ? sphere->radius() + touch : 0, sphere};
+    return Station_Reach{s, sphere ? sphere->radius() + touch : 0, sphere};
   }
 }
 
@@ -79,12 +79,10 @@ bool carried(const GameObject& o) {
 
 std::optional<Station_Reach> station_reach(GameObject& o) {
   for (auto r :
-       {use_reach<User_Draw>(o, "Draw"), use_reach<User_Fact>(o, "Fact"), use_reach<User_Fuel>(o, "Fuel"),
-        use_reach<User_Kran>(o, "Kran"), use_reach<User_Mine>(o, "Mine"), rock(o), use_reach<User_Model>(o, "Model"),
-        use_reach<User_Next>(o, "Next"), use_reach<User_Pallet>(o, "Pallet"), use_reach<User_Point>(o, "Point"),
-        use_reach<User_Printer_X>(o, "Printer_X"), use_reach<User_Furnit>(o, "Stack_Furnit"),
-        use_reach<User_Jewl>(o, "Stack_Jewl"), fixed<ItemPlace>(o, "ItemPlace", ItemPlace::kReach),
-        fixed<Worker>(o, "Worker", Worker::kReach)})
+       {use_reach<User_Draw>(o), use_reach<User_Fact>(o), use_reach<User_Fuel>(o), use_reach<User_Kran>(o),
+        use_reach<User_Mine>(o), rock(o), use_reach<User_Model>(o), use_reach<User_Next>(o), use_reach<User_Pallet>(o),
+        use_reach<User_Point>(o), use_reach<User_Printer_X>(o), use_reach<User_Furnit>(o), use_reach<User_Jewl>(o),
+        fixed<ItemPlace>(o, ItemPlace::kReach), fixed<Worker>(o, Worker::kReach)})
     if (r && r->radius > 0) return r;
   return std::nullopt;
 }

@@ -8,7 +8,6 @@
 // inside the reach and nothing can start (back full, nothing to hand over, too few coins for a
 // worker, station spent), ring and disc turn grey.
 #include <optional>
-#include <string_view>
 
 #include "platform/core/World.h"
 
@@ -22,7 +21,6 @@ namespace game {
 
 struct Station_Reach {
   eng::Behaviour* station = nullptr;
-  std::string_view kind;
   float radius = 0;
   eng::SphereCollider* sphere = nullptr;  // null for the kinds of fixed reach
 };

@@ -92,15 +92,12 @@ def dressing(kind, theme, index):
     wood = theme.get("crate", WOOD)
     out = []
     if kind == "construction":
-        # The construction room may be laid out mirrored (x -> -x); its dressing follows.
-        m = -1 if theme.get("mirror") else 1
         fx = theme.get("factory_x", 2.5)
-        out += [crate("Crate 1", -6.3 * m, -5.3), crate("Crate 2", -6.3 * m, -4.4, 0.6, 20),
-                crate("Crate 3", -5.6 * m, -5.4, 0.55, 40),
-                barrel("Barrel 1", 6.2 * m, 4.6, [0.2, 0.5, 0.9, 1]), barrel("Barrel 2", 5.6 * m, 5.4, [0.9, 0.3, 0.25, 1]),
-                stripes("Hazard", fx - 1.9 * m, -4.6, 1.6, 0.35, n=4),
-                fence("Fence", -5.6, -2.4, 5.8) if m > 0 else fence("Fence", -5.0, -1.6, 5.8),
-                lamp("Beacon", 6.3 * m, 3.8), fan("Vent", -6.4 * m, 1.8, 1.3)]
+        out += [crate("Crate 1", -6.3, -5.3), crate("Crate 2", -6.3, -4.4, 0.6, 20),
+                crate("Crate 3", -5.6, -5.4, 0.55, 40),
+                barrel("Barrel 1", 6.2, 4.6, [0.2, 0.5, 0.9, 1]), barrel("Barrel 2", 5.6, 5.4, [0.9, 0.3, 0.25, 1]),
+                stripes("Hazard", fx - 1.9, -4.6, 1.6, 0.35, n=4),
+                fence("Fence", -5.6, -2.4, 5.8), lamp("Beacon", 6.3, 3.8), fan("Vent", -6.4, 1.8, 1.3)]
     elif kind == "printer":
         out += [obj("Safe", [], [part("Box", "box", [0.35, 0.38, 0.42, 1], (0, 0.5, 0), (1, 1, 0.9)),
                                  part("Dial", "cylinder", YELLOW, (0, 0.6, -0.46), (0.3, 0.02, 0.3), (90, 0, 0))],
