@@ -183,6 +183,7 @@ bool Device::init(std::string& error) {
   P programs[] = {{flat_program, shaders::kFlatVertex, shaders::kFlatFragment, "flat"},
                   {sprite_program, shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite"},
                   {sky_program, shaders::kScreenVertex, shaders::kSkyFragment, "sky"},
+                  {present_program, shaders::kScreenVertex, shaders::kPresentFragment, "present"},
                   {outline_program, shaders::kOutlineVertex, shaders::kOutlineFragment, "outline"}};
   const std::string tile = "#define TILE " + std::to_string(shaders::kOutlineTile) + "\n";
   for (auto& p : programs)
