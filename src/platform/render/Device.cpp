@@ -11,6 +11,7 @@ namespace eng {
 namespace {
 
 constexpr int kDotSize = 32;
+constexpr std::size_t kKeepStaging = 256 * 1024;
 
 std::shared_ptr<Texture> make_dot() {
   // A soft round spot: particles read as puffs, and its middle is solid for lines.
@@ -314,6 +315,9 @@ GLuint Device::texture(Texture& t) {
       glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, gl_y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE, staging_.data());
     }
     t.clear_dirty();
+    // A large upload's rows (the font atlases', a picture's) are not held for the rest of the
+    // run; the small ones of painted textures reuse the buffer every frame.
+    if (staging_.capacity() > kKeepStaging) std::vector<std::uint8_t>().swap(staging_);
   }
   if (full || !ours) {
     GLint filter = t.linear ? GL_LINEAR : GL_NEAREST;
