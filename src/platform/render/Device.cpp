@@ -292,7 +292,7 @@ GLuint Device::texture(Texture& t) {
   glBindTexture(GL_TEXTURE_2D, g.name);
   bool full = g.width != t.width() || g.height != t.height();
   Texture::Rect r = full ? Texture::Rect{0, 0, t.width(), t.height()} : t.dirty();
-  if (r.w > 0 && r.h > 0) {
+  if (r.w > 0 && r.h > 0 && !t.pixels().empty()) {
     // The GPU holds the image bottom row first (v = 0 at the bottom), so rows go up reversed.
     std::size_t row = static_cast<std::size_t>(r.w) * 4;
     staging_.resize(row * static_cast<std::size_t>(r.h));
@@ -315,6 +315,7 @@ GLuint Device::texture(Texture& t) {
       glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, gl_y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE, staging_.data());
     }
     t.clear_dirty();
+    if (!t.keep_pixels) t.drop_pixels();
     // A large upload's rows (the font atlases', a picture's) are not held for the rest of the
     // run; the small ones of painted textures reuse the buffer every frame.
     if (staging_.capacity() > kKeepStaging) std::vector<std::uint8_t>().swap(staging_);

@@ -75,6 +75,7 @@ bool Font::load(const std::string& path, std::string& error) {
     px[i * 4 + 3] = alpha[i];
   }
   atlas_->repeat = false;
+  atlas_->keep_pixels = false;
   atlas_->touch(0, 0, kAtlasSize, atlas_height_);
   baked_ = std::move(baked);
   return true;
