@@ -4,6 +4,7 @@
 
 #include "flow/ALL.h"
 #include "flow/AnalyticsManager.h"
+#include "platform/scene/SceneLoader.h"
 #include "platform/services/Analytics.h"
 #include "platform/store/Prefs.h"
 #include "support/Harness.h"
@@ -106,4 +107,34 @@ TEST(Start, PlayTimeCountsScaledTimeOnly) {
   EXPECT_NEAR(am->time, 70, 1e-3);
   g.frames(1);
   EXPECT_EQ(g.events().back(), "Playtime_reached:3");
+}
+
+TEST(Start, ABrokenLevelStopsTheRunBeforeAnyLevelIsPlayed) {
+  // The levels are read at the first level's load, not at launch: the loading frames come
+  // first, and a broken level, the one being opened or the other, stops the run there.
+  for (const char* broken : {"l0.json", "l1.json"}) {
+    SCOPED_TRACE(broken);
+    std::string assets = test::temp_dir("broken-level");
+    std::filesystem::copy(kAssets, assets, std::filesystem::copy_options::recursive);
+    test::write_file(assets + "/scenes/" + broken, R"({"objects": [{"name": "Rock", "layer": 99}]})");
+    const std::string message = std::string(broken) + ": Rock: layer: expected a whole number 0 to 31, got 99";
+    {
+      test::Harness g("", &game::register_types, {"--assets", assets});
+      ASSERT_TRUE(g.ok) << g.log();
+      g.frames(2);
+      try {
+        g.frames(1);
+        ADD_FAILURE() << "the broken level was not refused";
+      } catch (const SceneError& e) {
+        EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+      }
+      EXPECT_EQ(g.w().scene_by_index(2), nullptr);
+      EXPECT_EQ(g.w().scene_by_index(3), nullptr);
+      EXPECT_EQ(g.w().find_path("Level0"), nullptr);
+    }
+    test::Exit run = test::run_game("--headless --frames 10 --data " + assets + "/data --assets " + assets);
+    EXPECT_EQ(run.code, 2) << run.output;
+    EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
+    std::filesystem::remove_all(assets);
+  }
 }

@@ -291,18 +291,24 @@ TEST(RenderCanvas, TextDrawsGlyphsInsideItsRect) {
   Picture p(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Label", "components": [{"type": "RectTransform", "size_delta": [1200, 400]},
        {"type": "Text", "text": "HELLO", "font_size": 200, "bold": true, "alignment": "middle_center"}]}]})");
-  p.frame();
-  glm::vec4 rect = p.h.find("Canvas/Label")->find<eng::RectTransform>()->screen_rect();
-  int inside = 0, outside = 0;
-  for (int y = 0; y < 370; ++y)
-    for (int x = 0; x < 180; ++x) {
-      glm::ivec4 c = p.at(x, y);
-      bool white = c.r > 200 && c.g > 200;
-      bool in = x >= rect.x && x < rect.x + rect.z && y >= rect.y && y < rect.y + rect.w;
-      (in ? inside : outside) += white;
-    }
-  EXPECT_GT(inside, 100);
-  EXPECT_EQ(outside, 0);
+  // The second frame's letters come from the atlas the first one put up, whose pixels the CPU
+  // no longer holds.
+  for (const char* text : {"HELLO", "WORLD"}) {
+    SCOPED_TRACE(text);
+    p.h.find("Canvas/Label")->find<eng::Text>()->text = text;
+    p.frame();
+    glm::vec4 rect = p.h.find("Canvas/Label")->find<eng::RectTransform>()->screen_rect();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 370; ++y)
+      for (int x = 0; x < 180; ++x) {
+        glm::ivec4 c = p.at(x, y);
+        bool white = c.r > 200 && c.g > 200;
+        bool in = x >= rect.x && x < rect.x + rect.z && y >= rect.y && y < rect.y + rect.w;
+        (in ? inside : outside) += white;
+      }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
+  }
 }
 
 TEST(RenderText, WhiteTextOnWhiteStaysReadable) {

@@ -118,11 +118,8 @@ bool App::setup() {
     if (!opts_.scene.empty()) {
       w.load_scene_file(opts_.scene);
     } else {
-      // Every scene of the build list is read once up front, so a broken level stops the
-      // program here rather than in the middle of a run. Reading is enough: waking a level
-      // would decode its music for nothing at every launch.
       for (std::size_t i = 2; i < w.build_list.size(); ++i)
-        if (!w.build_list[i].empty()) w.check_scene_file(w.assets_dir + "/" + w.build_list[i], static_cast<int>(i));
+        if (!w.build_list[i].empty()) unchecked_levels_.push_back(static_cast<int>(i));
       if (w.build_list.empty() || w.build_list[0].empty())
         throw SceneError(build + ": no start scene at build index 0");
       w.load_scene_file(w.assets_dir + "/" + w.build_list[0], 0);
@@ -143,6 +140,22 @@ void App::modules_scene_loaded() {
   if (!world_->load_times.empty())
     world_->load_times.back().second +=
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void App::check_levels() {
+  // Every level of the build list is read once before the first of them is loaded, so a broken
+  // level stops the program before any is played rather than in the middle of a run; not at
+  // launch, which would keep the loading picture off the screen meanwhile. Reading is enough:
+  // waking a level would decode its music for nothing. A level loaded here is checked by its
+  // own load, which throws the same error before anything of it wakes.
+  World& w = *world_;
+  const auto& requests = w.scene_requests();
+  if (unchecked_levels_.empty() || std::none_of(requests.begin(), requests.end(), [](auto& r) { return r.first; }))
+    return;
+  for (int i : unchecked_levels_)
+    if (std::none_of(requests.begin(), requests.end(), [i](auto& r) { return r.first && r.second == i; }))
+      w.check_scene_file(w.assets_dir + "/" + w.build_list[static_cast<std::size_t>(i)], i);
+  unchecked_levels_.clear();
 }
 
 template <class Fn>
@@ -252,6 +265,7 @@ void App::frame(float real_dt) {
     for (auto& m : modules_) m->navigate(t.dt);
   });
   timed(kScenes, [&] {
+    check_levels();
     std::size_t before = w.load_times.size();
     w.apply_scene_requests();
     if (w.load_times.size() != before) modules_scene_loaded();

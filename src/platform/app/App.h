@@ -53,6 +53,7 @@ class App {
   void timed(std::size_t phase, Fn&& fn);
   void feed_script();
   void modules_scene_loaded();
+  void check_levels();
 
   Options opts_;
   RegisterFn register_game_;
@@ -73,6 +74,7 @@ class App {
   std::chrono::steady_clock::time_point started_;
   std::chrono::steady_clock::time_point last_step_;
   bool quit_done_ = false;
+  std::vector<int> unchecked_levels_;  // build indices of the levels not read yet
 };
 
 }  // namespace eng

@@ -101,6 +101,8 @@ class World {
   Scene* scene_by_index(int build_index) const;
   void request_load(int build_index);
   void request_unload(int build_index);
+  // The requests waiting for the next scene point, in order: (load?, build index).
+  const std::vector<std::pair<bool, int>>& scene_requests() const { return scene_requests_; }
   // Scene requests are carried out here; throws SceneError on a broken file (nothing is kept).
   void apply_scene_requests();
   Scene* load_scene_file(const std::string& path, int build_index = -1);

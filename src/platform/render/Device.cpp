@@ -11,6 +11,7 @@ namespace eng {
 namespace {
 
 constexpr int kDotSize = 32;
+constexpr std::size_t kKeepStaging = 256 * 1024;
 
 std::shared_ptr<Texture> make_dot() {
   // A soft round spot: particles read as puffs, and its middle is solid for lines.
@@ -183,6 +184,7 @@ bool Device::init(std::string& error) {
   P programs[] = {{flat_program, shaders::kFlatVertex, shaders::kFlatFragment, "flat"},
                   {sprite_program, shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite"},
                   {sky_program, shaders::kScreenVertex, shaders::kSkyFragment, "sky"},
+                  {present_program, shaders::kScreenVertex, shaders::kPresentFragment, "present"},
                   {outline_program, shaders::kOutlineVertex, shaders::kOutlineFragment, "outline"}};
   const std::string tile = "#define TILE " + std::to_string(shaders::kOutlineTile) + "\n";
   for (auto& p : programs)
@@ -290,7 +292,7 @@ GLuint Device::texture(Texture& t) {
   glBindTexture(GL_TEXTURE_2D, g.name);
   bool full = g.width != t.width() || g.height != t.height();
   Texture::Rect r = full ? Texture::Rect{0, 0, t.width(), t.height()} : t.dirty();
-  if (r.w > 0 && r.h > 0) {
+  if (r.w > 0 && r.h > 0 && !t.pixels().empty()) {
     // The GPU holds the image bottom row first (v = 0 at the bottom), so rows go up reversed.
     std::size_t row = static_cast<std::size_t>(r.w) * 4;
     staging_.resize(row * static_cast<std::size_t>(r.h));
@@ -313,6 +315,10 @@ GLuint Device::texture(Texture& t) {
       glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, gl_y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE, staging_.data());
     }
     t.clear_dirty();
+    if (!t.keep_pixels) t.drop_pixels();
+    // A large upload's rows (the font atlases', a picture's) are not held for the rest of the
+    // run; the small ones of painted textures reuse the buffer every frame.
+    if (staging_.capacity() > kKeepStaging) std::vector<std::uint8_t>().swap(staging_);
   }
   if (full || !ours) {
     GLint filter = t.linear ? GL_LINEAR : GL_NEAREST;

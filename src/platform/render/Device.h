@@ -94,7 +94,7 @@ class Device {
     Program rows, tiles;
   };
   OutlineTiles* outline_tiles(int margin, std::string& error);
-  Program flat_program, sprite_program, sky_program, outline_program;
+  Program flat_program, sprite_program, sky_program, present_program, outline_program;
   int draw_calls = 0;
   long triangles = 0;
 

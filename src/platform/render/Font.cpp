@@ -61,14 +61,22 @@ bool Font::load(const std::string& path, std::string& error) {
   float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(kBakePixels));
   ascent_ = static_cast<float>(asc) * scale;
   line_ = static_cast<float>(asc - desc + gap) * scale;
-  atlas_ = std::make_shared<Texture>(kAtlasSize, kAtlasSize, path);
+  // The glyphs fill the atlas from its top row down, a face's in about a quarter of it: only the
+  // rows they use are kept (to a power of two, so a glyph's texture coordinates stay exact).
+  int used = 1;
+  for (const auto& g : baked->chars) used = std::max(used, static_cast<int>(g.y1) + 1);
+  for (const auto& g : baked->extra) used = std::max(used, static_cast<int>(g.y1) + 1);
+  atlas_height_ = 1;
+  while (atlas_height_ < std::min(used, kAtlasSize)) atlas_height_ *= 2;
+  atlas_ = std::make_shared<Texture>(kAtlasSize, atlas_height_, path);
   std::uint8_t* px = atlas_->mutable_pixels();
-  for (std::size_t i = 0; i < alpha.size(); ++i) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(kAtlasSize) * static_cast<std::size_t>(atlas_height_); ++i) {
     px[i * 4] = px[i * 4 + 1] = px[i * 4 + 2] = 255;
     px[i * 4 + 3] = alpha[i];
   }
   atlas_->repeat = false;
-  atlas_->touch(0, 0, kAtlasSize, kAtlasSize);
+  atlas_->keep_pixels = false;
+  atlas_->touch(0, 0, kAtlasSize, atlas_height_);
   baked_ = std::move(baked);
   return true;
 }
@@ -146,8 +154,9 @@ glm::vec2 Font::layout(const std::string& text, float size, float wrap_width, fl
         q.min = {x + g.xoff * k, baseline - g.yoff2 * k};
         q.max = {x + g.xoff2 * k, baseline - g.yoff * k};
         // Textures reach the GPU bottom row first, so v counts up from the atlas's last row.
-        q.uv_min = {g.x0 / static_cast<float>(kAtlasSize), 1 - g.y1 / static_cast<float>(kAtlasSize)};
-        q.uv_max = {g.x1 / static_cast<float>(kAtlasSize), 1 - g.y0 / static_cast<float>(kAtlasSize)};
+        const auto h = static_cast<float>(atlas_height_);
+        q.uv_min = {g.x0 / static_cast<float>(kAtlasSize), 1 - g.y1 / h};
+        q.uv_max = {g.x1 / static_cast<float>(kAtlasSize), 1 - g.y0 / h};
         out.push_back(q);
       }
       x += g.xadvance * k;

@@ -43,6 +43,7 @@ class Font {
   std::unique_ptr<Baked> baked_;
   std::shared_ptr<Texture> atlas_;
   float ascent_ = 0, line_ = 0;  // in baked pixels
+  int atlas_height_ = kAtlasSize;
 };
 
 }  // namespace eng

@@ -335,14 +335,26 @@ void Renderer::present() {
   if (!window_ || !window_->open()) return;
   glm::ivec4 r = window_->picture_rect();
   glm::ivec2 d = window_->drawable_size();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, main_->fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, d.x, d.y);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  glBlitFramebuffer(0, 0, size_.x, size_.y, r.x, r.y, r.x + r.z, r.y + r.w, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // Drawn with a program of our own rather than blitted: the software rasteriser builds its
+  // blitter's shader afresh in every process (tens of milliseconds before the first picture),
+  // while our programs come from the driver's shader cache.
+  glViewport(r.x, r.y, r.z, r.w);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  device_->present_program.use();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, main_->color);
+  GLint filter = r.z == size_.x && r.w == size_.y ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glUniform1i(device_->present_program.loc("u_picture"), 0);
+  device_->draw_screen();
+  glEnable(GL_DEPTH_TEST);
   window_->present();
 }
 

@@ -179,6 +179,14 @@ layout(location = 0) out vec4 o_color;
 void main() { o_color = vec4(mix(u_bottom, u_top, smoothstep(0.0, 1.0, v_uv.y)), 1.0); }
 )";
 
+// The finished picture shown in the window's rectangle for it.
+const char* const kPresentFragment = R"(
+uniform sampler2D u_picture;
+in vec2 v_uv;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = texture(u_picture, v_uv); }
+)";
+
 // Mask values: 0 nothing, (i + 1) / 255 palette entry i, 1 an erasing mark.
 // The ring is drawn only on the tiles of TILE pixels (kOutlineTile) that can hold some of it:
 // ones with a pixel of no mark and a ringing mark at most MARGIN pixels outside the tile. Two

@@ -14,6 +14,7 @@ extern const char* const kSpriteFragment;
 // One triangle over the screen at the far plane (so the sky fills only what nothing covers).
 extern const char* const kScreenVertex;
 extern const char* const kSkyFragment;
+extern const char* const kPresentFragment;
 // The outline: which tiles of kOutlineTile pixels can hold some ring (built with MARGIN, the
 // ring's reach in pixels, see Device::outline_tiles), then the ring drawn on those tiles.
 constexpr int kOutlineTile = 16;

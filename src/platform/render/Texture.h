@@ -53,6 +53,10 @@ class Texture {
   // the texture first goes up (or changes size).
   bool linear = true;
   bool repeat = true;
+  // False for an image that is neither painted nor read once it is up (a font's atlas): the
+  // renderer then lets the CPU copy go after its first upload, and pixels() is empty from then on.
+  bool keep_pixels = true;
+  void drop_pixels() { std::vector<std::uint8_t>().swap(pixels_); }
 
   // Dirty rectangle since the last upload: empty when w == 0.
   struct Rect {
