@@ -64,7 +64,7 @@ void Physics::classify(Collider& c) {
   }
   attach(c, attached);
   if (owner) {
-    drop_entry(c.entry_);
+    drop_alone(c);
     if (c.owner_ != owner) owner->parts_.push_back(&c);
     c.owner_ = owner;
     mark(*owner);
@@ -78,7 +78,7 @@ void Physics::build_standalone(Collider& c, Rigidbody* attached) {
     std::string error = static_cast<const MeshCollider&>(c).check();
     if (!error.empty()) {
       complain(c, error);
-      drop_entry(c.entry_);
+      drop_alone(c);
       return;
     }
   }
@@ -86,6 +86,7 @@ void Physics::build_standalone(Collider& c, Rigidbody* attached) {
     c.entry_ = new_entry();
     c.entry_->collider = &c;
     c.entry_->object = std::make_unique<btCollisionObject>();
+    enlist(alone_, c, &Collider::alone_index_);
   }
   Entry& e = *c.entry_;
   btCollisionObject* o = e.object.get();
@@ -105,6 +106,7 @@ void Physics::build_standalone(Collider& c, Rigidbody* attached) {
   o->setCollisionFlags(flags);
   o->setWorldTransform(collider_pose(c));
   e.body = attached;
+  e.single = &c;
   e.layer = c.object().layer();
   e.trigger = c.is_trigger();
   e.dynamic = false;
@@ -159,6 +161,7 @@ void Physics::build_body(Rigidbody& b) {
     for (std::size_t i = 0; i < children.size(); ++i) compound->addChildShape(to_com * locals[i], children[i].get());
     shape = std::move(compound);
   }
+  e.single = e.compound || e.empty ? nullptr : b.parts_[0];
   btVector3 inertia(0, 0, 0);
   if (!b.kinematic_ && !b.parts_.empty()) shape->calculateLocalInertia(b.mass_, inertia);
   if (!rb) {
@@ -210,12 +213,27 @@ void Physics::join(Rigidbody& b) {
   btRigidBody* rb = b.rb();
   if (!rb->getBroadphaseHandle())
     lib_->world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-  if (b.stepping_index_ == SIZE_MAX) enlist(stepping_, b, &Rigidbody::stepping_index_);
+  if (b.stepping_index_ == SIZE_MAX) {
+    b.stepping_index_ = stepping_.size();
+    stepping_.push_back({});
+  }
+  restep(b);
 }
 
 void Physics::leave(Rigidbody& b) {
   if (btRigidBody* rb = b.rb(); rb && rb->getBroadphaseHandle()) lib_->world.removeRigidBody(rb);
-  unlist(stepping_, b, &Rigidbody::stepping_index_);
+  std::size_t i = b.stepping_index_;
+  if (i >= stepping_.size() || stepping_[i].body != &b) return;
+  stepping_[i] = stepping_.back();
+  stepping_[i].body->stepping_index_ = i;
+  stepping_.pop_back();
+  b.stepping_index_ = SIZE_MAX;
+}
+
+void Physics::restep(Rigidbody& b) {
+  bool child_parts = false;
+  for (const Collider* c : b.parts_) child_parts = child_parts || &c->object() != &b.object();
+  stepping_[b.stepping_index_] = {&b, b.entry_, b.rb(), &b.object().transform, !b.kinematic_, child_parts};
 }
 
 bool Physics::has_joint(const Rigidbody& b) const {

@@ -59,6 +59,7 @@ class Collider : public Component {
   Rigidbody* owner_ = nullptr;  // set when a part of a body's compound shape
   Rigidbody* attached_ = nullptr;
   std::size_t index_ = 0;                        // place in the service's list
+  std::size_t alone_index_ = SIZE_MAX;           // place in its list of colliders with an entry
   unsigned version_ = 0;                         // transform version last seen by the simulation
   std::uint64_t reparents_ = ~std::uint64_t{0};  // the object's parents stamp then
   glm::vec3 scale_{1.0f};                        // scale the shape was built with

@@ -23,24 +23,48 @@ struct Entry {
   std::unique_ptr<btCollisionObject> object;  // a btRigidBody for a body
   Rigidbody* body = nullptr;                  // the body this entry is, or moves with
   Collider* collider = nullptr;               // set for a collider standing on its own
+  Collider* single = nullptr;                 // the collider of every contact, unless a compound
   int layer = 0;
   bool trigger = false;
-  bool dynamic = false;    // a body that is not kinematic
-  bool compound = false;   // a body whose shape is a compound of its parts (else its one part)
-  bool empty = false;      // a body with no parts: nothing of it can touch
-  btVector3 com{0, 0, 0};  // a body's centre of mass in its object's frame (unscaled, unturned)
-  unsigned version = 0;    // transform version last brought in
+  bool dynamic = false;           // a body that is not kinematic
+  bool compound = false;          // a body whose shape is a compound of its parts (else its one part)
+  bool empty = false;             // a body with no parts: nothing of it can touch
+  btVector3 com{0, 0, 0};         // a body's centre of mass in its object's frame (unscaled, unturned)
+  unsigned version = 0;           // transform version last brought in
+  glm::vec3 step_velocity{0.0f};  // a body's velocity as the current step began
   std::size_t slot = 0;
   std::vector<btBroadphaseProxy*> partners;  // those it has a broadphase pair with (PairCache)
+};
+
+// A collider as a contact call holds it between the step and the call: empty once the
+// collider is gone. The world's slot table outlives every step, so unlike a Ref it shares no
+// count, which every touch of every step would otherwise raise and drop.
+struct Held {
+  Collider* p = nullptr;
+  const Slots* slots = nullptr;
+  std::uint32_t index = 0, gen = 0;
+  explicit Held(Collider* c) : p(c), slots(c->slots()), index(c->slot_index()), gen(c->slot_gen()) {}
+  Collider* get() const { return slots && slots->gen(index) == gen ? p : nullptr; }
+};
+
+enum class Phase : std::uint8_t { Enter, Stay, Exit };
+
+// One trigger or collision call of a step, made before any is sent.
+struct ContactEvent {
+  Phase phase;
+  bool trigger;
+  Held a, b;
+  glm::vec3 point, normal;
+  float depth;
+  glm::vec3 va{0.0f}, vb{0.0f};  // the bodies' velocities as the step began
 };
 
 inline Entry* entry_of(const btCollisionObject* o) { return o ? static_cast<Entry*>(o->getUserPointer()) : nullptr; }
 // The collider of a contact or hit on `e`; `child` is the compound child index.
 inline Collider* collider_of(const Entry* e, int child) {
   if (!e) return nullptr;
-  if (e->collider) return e->collider;
+  if (!e->compound) return e->single;
   const auto& parts = e->body->parts();
-  if (!e->compound) return parts.empty() ? nullptr : parts[0];
   return child >= 0 && static_cast<std::size_t>(child) < parts.size() ? parts[child] : nullptr;
 }
 
@@ -127,6 +151,17 @@ class PairCache : public btHashedOverlappingPairCache {
     *it = list->back();
     list->pop_back();
   }
+};
+
+// A body in the library world as the sync walks it: the addresses each step reads, in one
+// array, so that the walk can ask for them ahead rather than reach each through the last.
+struct Physics::Stepping {
+  Rigidbody* body;
+  Entry* entry;
+  btRigidBody* rb;
+  const Transform* transform;  // the body's object's
+  bool dynamic;                // moved by the library: read back after the step
+  bool child_parts;            // a part sits on another object than the body's
 };
 
 struct Physics::Lib {

@@ -12,18 +12,7 @@ bool before(const Collider* a0, const Collider* b0, const Collider* a1, const Co
   return a0 != a1 ? std::less<const Collider*>()(a0, a1) : std::less<const Collider*>()(b0, b1);
 }
 
-enum class Phase { Enter, Stay, Exit };
-
-struct Event {
-  Phase phase;
-  bool trigger;
-  Ref<Collider> a, b;
-  glm::vec3 point, normal;
-  float depth;
-  glm::vec3 va{0.0f}, vb{0.0f};  // the bodies' velocities as the step began
-};
-
-std::uint8_t hook_of(const Event& ev) {
+std::uint8_t hook_of(const ContactEvent& ev) {
   if (ev.trigger)
     return ev.phase == Phase::Enter  ? hook::trigger_enter
            : ev.phase == Phase::Stay ? hook::trigger_stay
@@ -49,7 +38,7 @@ void each_listener(Collider& self, std::uint8_t hook, Fn&& fn) {
 }
 
 // The common engines call these hooks on disabled behaviours too; only inactive objects miss them.
-void send(const Event& ev, Collider& self, Collider& other, bool self_is_a) {
+void send(const ContactEvent& ev, Collider& self, Collider& other, bool self_is_a) {
   const std::uint8_t hook = hook_of(ev);
   if (ev.trigger) {
     each_listener(self, hook, [&](Behaviour& b) {
@@ -85,7 +74,17 @@ void send(const Event& ev, Collider& self, Collider& other, bool self_is_a) {
   });
 }
 
+int layer_of(const Entry& e, const Collider& c) { return e.compound ? c.object().layer() : e.layer; }
+
 }  // namespace
+
+// The velocity, as the step began, of the body a contact on `e` moves with: its own entry's for
+// a body, the body's for a collider riding on one, none for a static collider.
+glm::vec3 Physics::step_velocity(const Entry& e) {
+  if (!e.body) return glm::vec3(0);
+  if (!e.collider) return e.step_velocity;
+  return e.body->entry_ ? e.body->entry_->step_velocity : glm::vec3(0);
+}
 
 void Physics::gather(std::vector<Touch>& out) {
   auto& d = lib_->dispatcher;
@@ -103,16 +102,21 @@ void Physics::gather(std::vector<Touch>& out) {
     Collider* c0 = collider_of(e0, p.m_index0);
     Collider* c1 = collider_of(e1, p.m_index1);
     if (!c0 || !c1 || c0 == c1) continue;
-    // The pair filter saw the bodies' layers; the parts of a body may sit on layers of their own.
-    if (!layers_collide(c0->object().layer(), c1->object().layer())) continue;
+    // The pair filter saw the entries' layers (kept up to date before the step); the parts of a
+    // compound may sit on layers of their own.
+    if (!layers_collide(layer_of(*e0, *c0), layer_of(*e1, *c1))) continue;
+    bool trigger = e0->trigger || e1->trigger;
     Touch t{c0,
             c1,
-            e0->trigger || e1->trigger,
+            trigger,
             gl(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f,
             gl(p.m_normalWorldOnB),
-            -p.getDistance()};
+            -p.getDistance(),
+            trigger ? glm::vec3(0) : step_velocity(*e0),
+            trigger ? glm::vec3(0) : step_velocity(*e1)};
     if (std::less<Collider*>()(c1, c0)) {
       std::swap(t.a, t.b);
+      std::swap(t.va, t.vb);
       t.normal = -t.normal;
     }
     out.push_back(t);
@@ -128,17 +132,19 @@ void Physics::gather(std::vector<Touch>& out) {
 
 void Physics::report(std::vector<Touch>& now) {
   drop_gone_pairs();
-  std::vector<Event> events;
-  events.reserve(pairs_.size() + now.size());
+  std::vector<ContactEvent>& events = events_;
+  events.clear();
   std::vector<Pair>& next = next_;
   next.clear();
+  auto exit = [&](const Pair& p) {
+    events.push_back({Phase::Exit, p.trigger, Held(p.a), Held(p.b), glm::vec3(0), glm::vec3(0), 0});
+  };
   std::size_t i = 0, j = 0;
   while (i < pairs_.size() || j < now.size()) {
     bool old_first = j == now.size() || (i < pairs_.size() && before(pairs_[i].a, pairs_[i].b, now[j].a, now[j].b));
     bool new_first = i == pairs_.size() || (j < now.size() && before(now[j].a, now[j].b, pairs_[i].a, pairs_[i].b));
     if (old_first) {
-      const Pair& p = pairs_[i++];
-      events.push_back({Phase::Exit, p.trigger, p.a, p.b, glm::vec3(0), glm::vec3(0), 0});
+      exit(pairs_[i++]);
     } else {
       const Touch& t = now[j++];
       Phase phase = new_first ? Phase::Enter : Phase::Stay;
@@ -146,21 +152,18 @@ void Physics::report(std::vector<Touch>& now) {
         const Pair& p = pairs_[i++];
         // A collider that turned into a trigger (or back) leaves one kind of pair and enters the other.
         if (p.trigger != t.trigger) {
-          events.push_back({Phase::Exit, p.trigger, p.a, p.b, glm::vec3(0), glm::vec3(0), 0});
+          exit(p);
           phase = Phase::Enter;
         }
       }
-      Event ev{phase, t.trigger, t.a, t.b, t.point, t.normal, t.depth};
-      if (Rigidbody* rb = t.a->attached_rigidbody()) ev.va = rb->step_velocity_;
-      if (Rigidbody* rb = t.b->attached_rigidbody()) ev.vb = rb->step_velocity_;
-      events.push_back(ev);
+      events.push_back({phase, t.trigger, Held(t.a), Held(t.b), t.point, t.normal, t.depth, t.va, t.vb});
       next.push_back({t.a, t.b, t.trigger});
     }
   }
   pairs_.swap(next);
   // All enters, then all stays, then all exits, each in pair order.
   for (Phase phase : {Phase::Enter, Phase::Stay, Phase::Exit})
-    for (const Event& ev : events) {
+    for (const ContactEvent& ev : events) {
       if (ev.phase != phase) continue;
       Collider* a = ev.a.get();
       Collider* b = ev.b.get();

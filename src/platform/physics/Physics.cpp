@@ -41,7 +41,8 @@ Physics::~Physics() {
   for (auto& [joint, hinge] : lib_->hinges) lib_->world.removeConstraint(hinge.get());
   for (HingeJoint* j : joints_) j->hinge_ = nullptr, j->registered_ = false;
   for (Collider* c : colliders_)
-    c->registered_ = false, c->entry_ = nullptr, c->owner_ = nullptr, c->attached_ = nullptr;
+    c->registered_ = false, c->entry_ = nullptr, c->owner_ = nullptr, c->attached_ = nullptr,
+    c->alone_index_ = SIZE_MAX;
   for (Rigidbody* b : bodies_)
     b->entry_ = nullptr, b->stepping_index_ = SIZE_MAX, b->parts_.clear(), b->riders_.clear();
   for (auto& e : entries_)
@@ -107,6 +108,12 @@ void Physics::drop_entry(Entry*& e) {
   e = nullptr;
 }
 
+void Physics::drop_alone(Collider& c) {
+  if (!c.entry_) return;
+  unlist(alone_, c, &Collider::alone_index_);
+  drop_entry(c.entry_);
+}
+
 void Physics::attach(Collider& c, Rigidbody* body) {
   if (c.attached_ == body) return;
   if (c.attached_) std::erase(c.attached_->riders_, &c);
@@ -145,7 +152,7 @@ void Physics::remove(Collider& c) {
     c.owner_ = nullptr;
   }
   attach(c, nullptr);
-  drop_entry(c.entry_);
+  drop_alone(c);
   purge_pairs(c);
 }
 

@@ -26,6 +26,8 @@ class btDiscreteDynamicsWorld;
 
 namespace eng {
 
+struct ContactEvent;
+
 inline constexpr int kLayerCount = 32;
 inline constexpr int kIgnoreRaycastLayer = 2;
 inline constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
@@ -93,7 +95,8 @@ class Physics : public Module {
   void teleport(Rigidbody& b);  // the body's transform was set: move the body there now
 
  private:
-  struct Lib;  // the library objects (Entry.h)
+  struct Lib;       // the library objects (Entry.h)
+  struct Stepping;  // a body in the library world (Entry.h)
   struct Touch {
     Collider* a;
     Collider* b;  // a < b
@@ -101,6 +104,7 @@ class Physics : public Module {
     glm::vec3 point;
     glm::vec3 normal;  // from b towards a
     float depth;
+    glm::vec3 va, vb;  // the bodies' velocities as the step began
   };
   void refresh();
   void classify(Collider& c);
@@ -108,21 +112,27 @@ class Physics : public Module {
   void build_standalone(Collider& c, Rigidbody* attached);
   void build_joint(HingeJoint& j);
   bool has_joint(const Rigidbody& b) const;
-  void join(Rigidbody& b);   // into the library world and the sync's list
-  void leave(Rigidbody& b);  // out of both
+  void join(Rigidbody& b);    // into the library world and the sync's list
+  void leave(Rigidbody& b);   // out of both
+  void restep(Rigidbody& b);  // its sync record anew after a rebuild
   void drop_joints_of(Rigidbody& b);
   void drop_entry(Entry*& e);
+  void drop_alone(Collider& c);  // a collider's own entry, and its place in alone_
   Entry* new_entry();
   void mark(Collider& c);
   void mark(Rigidbody& b);
   void sync_in();
+  void sync_parts(Rigidbody& b);
   void sync_out();
+  static constexpr std::size_t kAhead = 8;  // bodies the sync asks for ahead of its walk
+  static void ask_ahead(const Stepping& s);
   void purge_pairs(const Collider& c);
   void drop_gone_pairs();
   bool body_changed(Collider& c, const Rigidbody* body) const;
   void attach(Collider& c, Rigidbody* body);  // keeps the body's riders in step
   void clean_all_pairs();
   void gather(std::vector<Touch>& out);
+  static glm::vec3 step_velocity(const Entry& e);
   void report(std::vector<Touch>& now);
   void complain(const Component& c, const std::string& what);
 
@@ -133,8 +143,9 @@ class Physics : public Module {
   std::vector<std::unique_ptr<Entry>> entries_;
   std::vector<Rigidbody*> bodies_;
   // The bodies in the library world: the sync walks these, not the carried items kept out.
-  std::vector<Rigidbody*> stepping_;
+  std::vector<Stepping> stepping_;
   std::vector<Collider*> colliders_;
+  std::vector<Collider*> alone_;  // those standing on their own, with an entry of their own
   std::vector<HingeJoint*> joints_;
   std::vector<Collider*> dirty_colliders_;
   std::vector<Rigidbody*> dirty_bodies_;
@@ -147,6 +158,7 @@ class Physics : public Module {
   std::vector<Pair> pairs_;            // touching after the last step, sorted by (a, b)
   std::vector<Pair> next_;             // the list being made, kept to reuse its memory
   std::vector<Touch> now_;             // this step's touches, kept likewise
+  std::vector<ContactEvent> events_;   // this step's calls, kept likewise
   std::vector<const Collider*> gone_;  // removed since, their pairs still to drop
 };
 

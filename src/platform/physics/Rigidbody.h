@@ -106,7 +106,6 @@ class Rigidbody : public Component {
   std::size_t stepping_index_ = SIZE_MAX;     // place in its list of bodies in the library world
   std::vector<Collider*> parts_;              // compound children, in child order
   std::vector<Collider*> riders_;             // standing-alone colliders (triggers) it carries
-  glm::vec3 step_velocity_{0.0f};             // velocity as the current step began
   glm::vec3 prev_pos_{0.0f}, cur_pos_{0.0f};  // the last two stepped poses (interpolation)
   glm::quat prev_rot_{1, 0, 0, 0}, cur_rot_{1, 0, 0, 0};
 };

@@ -1,4 +1,5 @@
 // Transforms into the simulation before a step and bodies' poses back out after it.
+#include "platform/core/Prefetch.h"
 #include "platform/core/World.h"
 #include "platform/physics/Entry.h"
 
@@ -53,33 +54,20 @@ void Physics::sync_in() {
     if (auto* proxy = e.object->getBroadphaseHandle()) cache->cleanProxyFromPairs(proxy, &lib_->dispatcher);
   };
   // A body kept out of the library world (kinematic, nothing to touch) has no part in the step;
-  // it takes its pose from the transform when it joins again.
-  for (Rigidbody* b : stepping_) {
-    Entry& e = *b->entry_;
-    auto* rb = static_cast<btRigidBody*>(e.object.get());
-    if (b->object().transform.version() != e.version) teleport(*b);
-    relayer(e, b->object().layer());
-    auto* compound = e.compound ? static_cast<btCompoundShape*>(e.shape.get()) : nullptr;
-    bool moved = false;
-    for (std::size_t i = 0; i < b->parts_.size(); ++i) {
-      Collider& c = *b->parts_[i];
-      const Transform& ct = c.transform();
-      if (ct.version() == c.version_) continue;
-      c.version_ = ct.version();
-      if (!same_scale(ct.lossy_scale(), c.scale_) || (&c.object() != &b->object() && body_changed(c, b))) {
-        mark(c);
-        mark(*b);
-        continue;
-      }
-      if (&c.object() == &b->object() || !compound) continue;
-      compound->updateChildTransform(static_cast<int>(i), rb->getWorldTransform().inverse() * collider_pose(c), false);
-      moved = true;
-    }
-    if (moved) compound->recalculateLocalAabb();
-    b->step_velocity_ = gl(rb->getLinearVelocity());
+  // it takes its pose from the transform when it joins again. A body that did not move and has
+  // all its parts on its own object has nothing to check but its layer.
+  const std::size_t n = stepping_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) ask_ahead(stepping_[i + kAhead]);
+    const Stepping& s = stepping_[i];
+    Entry& e = *s.entry;
+    bool moved = s.transform->version() != e.version;
+    if (moved) teleport(*s.body);
+    relayer(e, s.transform->object().layer());
+    e.step_velocity = gl(s.rb->getLinearVelocity());
+    if (moved || s.child_parts) sync_parts(*s.body);
   }
-  for (Collider* c : colliders_) {
-    if (!c->entry_) continue;
+  for (Collider* c : alone_) {
     Entry& e = *c->entry_;
     const Transform& t = c->transform();
     if (t.version() != e.version) {
@@ -95,16 +83,42 @@ void Physics::sync_in() {
   }
 }
 
+// The parts of a body that moved, or that sit on objects of their own: a changed scale or a new
+// body above rebuilds, a part that moved on its own moves in the compound.
+void Physics::sync_parts(Rigidbody& b) {
+  Entry& e = *b.entry_;
+  auto* rb = static_cast<btRigidBody*>(e.object.get());
+  auto* compound = e.compound ? static_cast<btCompoundShape*>(e.shape.get()) : nullptr;
+  bool moved = false;
+  for (std::size_t i = 0; i < b.parts_.size(); ++i) {
+    Collider& c = *b.parts_[i];
+    const Transform& ct = c.transform();
+    if (ct.version() == c.version_) continue;
+    c.version_ = ct.version();
+    if (!same_scale(ct.lossy_scale(), c.scale_) || (&c.object() != &b.object() && body_changed(c, &b))) {
+      mark(c);
+      mark(b);
+      continue;
+    }
+    if (&c.object() == &b.object() || !compound) continue;
+    compound->updateChildTransform(static_cast<int>(i), rb->getWorldTransform().inverse() * collider_pose(c), false);
+    moved = true;
+  }
+  if (moved) compound->recalculateLocalAabb();
+}
+
 void Physics::sync_out() {
   const Time& time = world_.time;
   float alpha = std::clamp(static_cast<float>((time.time - time.fixed_time) / Time::kFixedStep), 0.0f, 1.0f);
-  for (Rigidbody* b : stepping_) {
-    if (b->kinematic_) continue;
-    Entry& e = *b->entry_;
-    if (!e.dynamic) continue;
-    auto* rb = static_cast<btRigidBody*>(e.object.get());
-    if (!rb->isActive() && !b->interpolate_) continue;
-    btTransform p = object_frame(e, rb->getWorldTransform());
+  const std::size_t n = stepping_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n && stepping_[i + kAhead].dynamic) ask_ahead(stepping_[i + kAhead]);
+    const Stepping& s = stepping_[i];
+    if (!s.dynamic) continue;
+    Rigidbody* b = s.body;
+    if (!s.rb->isActive() && !b->interpolate_) continue;
+    Entry& e = *s.entry;
+    btTransform p = object_frame(e, s.rb->getWorldTransform());
     glm::vec3 pos = gl(p.getOrigin());
     glm::quat rot = gl(p.getRotation());
     if (b->interpolate_) {
@@ -118,9 +132,21 @@ void Physics::sync_out() {
     Transform& t = b->object().transform;
     if (pos != t.position() || rot != t.rotation()) t.set_position_and_rotation(pos, rot);
     e.version = t.version();
-    for (Collider* c : b->parts_)
-      if (&c->object() == &b->object()) c->version_ = e.version;
+    // Parts on the body's own object are checked only when the body moves from outside (see
+    // sync_in), which sets them then; parts of their own are checked every step.
+    if (s.child_parts)
+      for (Collider* c : b->parts_)
+        if (&c->object() == &b->object()) c->version_ = e.version;
   }
+}
+
+// Asks for what the sync will read of a body a few bodies ahead (see Prefetch.h).
+void Physics::ask_ahead(const Stepping& s) {
+  prefetch(s.transform, sizeof(Transform));
+  prefetch(s.entry, 64);
+  prefetch(s.body, 64);
+  prefetch(&s.rb->getLinearVelocity());
+  prefetch(&s.rb->getWorldTransform(), sizeof(btTransform));
 }
 
 }  // namespace eng
