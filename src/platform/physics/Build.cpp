@@ -233,7 +233,7 @@ void Physics::leave(Rigidbody& b) {
 void Physics::restep(Rigidbody& b) {
   bool child_parts = false;
   for (const Collider* c : b.parts_) child_parts = child_parts || &c->object() != &b.object();
-  stepping_[b.stepping_index_] = {&b, b.entry_, b.rb(), &b.object().transform, !b.kinematic_, child_parts};
+  stepping_[b.stepping_index_] = {&b, b.entry_, b.rb(), &b.object(), &b.object().transform, !b.kinematic_, child_parts};
 }
 
 bool Physics::has_joint(const Rigidbody& b) const {

@@ -159,7 +159,8 @@ struct Physics::Stepping {
   Rigidbody* body;
   Entry* entry;
   btRigidBody* rb;
-  const Transform* transform;  // the body's object's
+  const GameObject* object;    // the body's
+  const Transform* transform;  // its object's
   bool dynamic;                // moved by the library: read back after the step
   bool child_parts;            // a part sits on another object than the body's
 };

@@ -1,6 +1,7 @@
 // Trigger and collision calls: the touching pairs after a step, compared with the step before.
 #include <algorithm>
 
+#include "platform/core/Prefetch.h"
 #include "platform/core/World.h"
 #include "platform/physics/Entry.h"
 
@@ -139,8 +140,15 @@ void Physics::report(std::vector<Touch>& now) {
   auto exit = [&](const Pair& p) {
     events.push_back({Phase::Exit, p.trigger, Held(p.a), Held(p.b), glm::vec3(0), glm::vec3(0), 0});
   };
-  std::size_t i = 0, j = 0;
+  // The touches and the calls are in pair order, not in memory order: ask for the colliders,
+  // and then their objects, a few touches ahead (see Prefetch.h).
+  constexpr std::size_t kAhead = 8;
+  std::size_t i = 0, j = 0, asked = 0;
   while (i < pairs_.size() || j < now.size()) {
+    for (; asked < std::min(now.size(), j + kAhead); ++asked) {
+      prefetch(now[asked].a, 2 * 64);
+      prefetch(now[asked].b, 2 * 64);
+    }
     bool old_first = j == now.size() || (i < pairs_.size() && before(pairs_[i].a, pairs_[i].b, now[j].a, now[j].b));
     bool new_first = i == pairs_.size() || (j < now.size() && before(now[j].a, now[j].b, pairs_[i].a, pairs_[i].b));
     if (old_first) {
@@ -163,7 +171,11 @@ void Physics::report(std::vector<Touch>& now) {
   pairs_.swap(next);
   // All enters, then all stays, then all exits, each in pair order.
   for (Phase phase : {Phase::Enter, Phase::Stay, Phase::Exit})
-    for (const ContactEvent& ev : events) {
+    for (std::size_t k = 0; k < events.size(); ++k) {
+      if (k + kAhead < events.size() && events[k + kAhead].phase == phase)
+        for (const Held* h : {&events[k + kAhead].a, &events[k + kAhead].b})
+          if (Collider* c = h->get()) prefetch(&c->object());
+      const ContactEvent& ev = events[k];
       if (ev.phase != phase) continue;
       Collider* a = ev.a.get();
       Collider* b = ev.b.get();

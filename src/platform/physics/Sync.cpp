@@ -63,7 +63,7 @@ void Physics::sync_in() {
     Entry& e = *s.entry;
     bool moved = s.transform->version() != e.version;
     if (moved) teleport(*s.body);
-    relayer(e, s.transform->object().layer());
+    relayer(e, s.object->layer());
     e.step_velocity = gl(s.rb->getLinearVelocity());
     if (moved || s.child_parts) sync_parts(*s.body);
   }
@@ -140,13 +140,25 @@ void Physics::sync_out() {
   }
 }
 
-// Asks for what the sync will read of a body a few bodies ahead (see Prefetch.h).
+namespace {
+
+// Every cache line from `from` up to `to`, wherever in its line `from` starts.
+void prefetch_span(const void* from, const void* to) {
+  auto bytes = static_cast<std::size_t>(static_cast<const char*>(to) - static_cast<const char*>(from));
+  prefetch(from, bytes + 63);
+}
+
+}  // namespace
+
+// Asks for what the sync will read of a body a few bodies ahead (see Prefetch.h): its object
+// with its layer and transform, its component (interpolation, poses, parts), its entry, and the
+// library body's pose, activation state and velocity.
 void Physics::ask_ahead(const Stepping& s) {
-  prefetch(s.transform, sizeof(Transform));
-  prefetch(s.entry, 64);
-  prefetch(s.body, 64);
+  prefetch_span(s.object, s.transform + 1);
+  prefetch_span(s.body, s.body + 1);
+  prefetch_span(s.entry, s.entry + 1);
+  prefetch_span(s.rb, &s.rb->getWorldTransform() + 3);
   prefetch(&s.rb->getLinearVelocity());
-  prefetch(&s.rb->getWorldTransform(), sizeof(btTransform));
 }
 
 }  // namespace eng
