@@ -10,9 +10,9 @@
 // The parts benchmark times the physics step, overlap queries at the fighters and the crowd
 // update of the 1x scene through our layer and as bare library calls on the same world. A bare
 // program has to do part of what our step does too: put the kinematic bodies (the carried and
-// flying items and the triggers riding on them) where they now are, and read the moving bodies
-// back after the step. "step_ratio" holds ours against that same work done in bare calls;
-// "step_call_ratio" against the library's step call alone.
+// flying items and the triggers riding on them) and the moving bodies the game put back where
+// they now are, and read the moving bodies back after the step. "step_ratio" holds ours against
+// that same work done in bare calls; "step_call_ratio" against the library's step call alone.
 #include <DetourCrowd.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -228,9 +228,10 @@ double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 // the 16x one to show how the bare libraries themselves grow: each iteration runs our call and
 // the bare one on the same world.
 // The bodies' poses as a bare program keeps them: pushed into the library, read back out.
-// What it pushes is where the game has put each object it moved (kinematic bodies and the
-// colliders of their own), taken before the timing as a bare program has them at hand; so
-// whichever step goes first pays for the moves, as each would alone.
+// What it pushes is where the game has put each object it moved since the last step: the
+// kinematic bodies, the colliders of their own and the moving bodies the game put back (a
+// walker held to its agent's place), taken before the timing as a bare program has them at
+// hand; so whichever step goes first pays for the moves, as each would alone.
 struct BarePoses {
   std::vector<std::pair<btCollisionObject*, btTransform>> in;
   std::vector<btTransform> out;
@@ -240,7 +241,12 @@ struct BarePoses {
     for (int i = 0; i < all.size(); ++i) {
       btCollisionObject* o = all[i];
       const eng::Entry* e = eng::entry_of(o);
-      if (!e || e->dynamic || (!e->collider && !e->body)) continue;
+      if (!e || (!e->collider && !e->body)) continue;
+      if (e->dynamic) {
+        const eng::Transform& t = e->body->object().transform;
+        if (t.version() != e->version) in.emplace_back(o, eng::body_frame(*e, eng::pose_of(t)));
+        continue;
+      }
       btTransform pose = e->collider ? eng::collider_pose(*e->collider)
                                      : eng::body_frame(*e, eng::pose_of(e->body->object().transform));
       if (!(pose == o->getWorldTransform())) in.emplace_back(o, pose);
