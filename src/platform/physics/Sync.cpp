@@ -130,7 +130,10 @@ void Physics::sync_out() {
       rot = glm::slerp(b->prev_rot_, rot, alpha);
     }
     Transform& t = b->object().transform;
-    if (pos != t.position() || rot != t.rotation()) t.set_position_and_rotation(pos, rot);
+    // At the top of the scene the local pose is the world one: nothing to make to compare it.
+    bool top = !s.object->parent();
+    if (pos != (top ? t.local_position() : t.position()) || rot != (top ? t.local_rotation() : t.rotation()))
+      t.set_position_and_rotation(pos, rot);
     e.version = t.version();
     // Parts on the body's own object are checked only when the body moves from outside (see
     // sync_in), which sets them then; parts of their own are checked every step.
