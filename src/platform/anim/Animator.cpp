@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/anim/Animation.h"
+#include "platform/core/Prefetch.h"
 #include "platform/core/World.h"
 
 namespace eng {
@@ -282,6 +283,9 @@ void Animator::root_motion(const Controller::State& s, float t0, float t1) {
 void Animator::advance(float dt) {
   if (!ctrl_) return;
   if (!bound_) bind();
+  // The bones are written last: ask for their local values now, while the clips are sampled.
+  for (const Ref<GameObject>& bone : bones_)
+    if (const GameObject* b = bone.get()) prefetch(&b->transform, 2 * 64);
   const float step = dt * speed;
   Pose pose = rest_;
   for (std::size_t l = 0; l < layers_.size(); ++l) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/core/Prefetch.h"
 #include "platform/core/Slots.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -301,10 +302,20 @@ void World::run_starts() {
 template <class Fn>
 void World::each_behaviour(std::uint8_t call, Fn&& fn) {
   // Behaviours added during the walk wait for the next frame; removed ones leave a hole.
+  // The places to call are picked from the byte list first, so that the walk can ask for each
+  // behaviour and then its object a few calls ahead: they lie all over the heap, and a large
+  // scene leaves them out of the cache from one frame to the next.
+  due_.clear();
   const std::size_t n = behaviours_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!(behaviour_hooks_[i] & call)) continue;
-    Behaviour* b = behaviours_[i];
+  for (std::size_t i = 0; i < n; ++i)
+    if (behaviour_hooks_[i] & call) due_.push_back(static_cast<std::uint32_t>(i));
+  const std::size_t m = due_.size();
+  for (std::size_t k = 0; k < m; ++k) {
+    if (k + 8 < m)
+      if (const Behaviour* a = behaviours_[due_[k + 8]]) prefetch(a, sizeof(Behaviour));
+    if (k + 4 < m)
+      if (const Behaviour* a = behaviours_[due_[k + 4]]) prefetch(&a->object(), 3 * 64);
+    Behaviour* b = behaviours_[due_[k]];
     if (b && b->live_enabled_ && b->started_) fn(*b);
   }
 }

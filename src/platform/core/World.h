@@ -189,6 +189,7 @@ class World {
   std::vector<void*> free_objects_;
   std::vector<Behaviour*> behaviours_;
   std::vector<std::uint8_t> behaviour_hooks_;  // beside behaviours_: a walk skips without a load
+  std::vector<std::uint32_t> due_;             // reused by each_behaviour
   std::vector<Ref<Behaviour>> pending_starts_;
   bool holes_ = false;
   std::vector<GameObject*> doomed_;
