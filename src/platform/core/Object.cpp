@@ -25,7 +25,11 @@ void Behaviour::set_enabled(bool on) {
 void Behaviour::enable_now() {
   if (live_enabled_ || destroyed()) return;
   live_enabled_ = true;
-  if (!started_) world().pending_starts_.push_back(Ref<Behaviour>(this));
+  if (!started_) {
+    World& w = world();
+    w.pending_starts_.push_back(Ref<Behaviour>(this));
+    if (start_dormant_) w.dormant_woke_ = true;
+  }
   on_enable();
 }
 

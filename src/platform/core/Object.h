@@ -135,6 +135,7 @@ class Behaviour : public Component {
   bool awoken_ = false;
   bool started_ = false;
   bool live_enabled_ = false;    // on_enable ran without a matching on_disable
+  bool start_dormant_ = false;   // was among the World's dormant starts once
   std::size_t slot_ = SIZE_MAX;  // index in the World's behaviour list
   std::uint8_t hooks_ = hook::all;
   std::vector<RoutineState*> routines_;

@@ -102,6 +102,7 @@ void World::untrack(Behaviour* b) {
     holes_ = true;
   }
   b->slot_ = SIZE_MAX;
+  if (b->start_dormant_ && !b->started_) ++dormant_gone_;
 }
 
 void World::compact() {
@@ -288,15 +289,30 @@ void World::run_timers() {
 }
 
 void World::run_starts() {
-  // Starts may enable further behaviours; those start too, before any frame call.
-  for (std::size_t i = 0; i < pending_starts_.size(); ++i) {
-    Behaviour* b = pending_starts_[i].get();
+  // What a walk leaves unstarted is disabled, and waits in the dormant list. That list was
+  // queued before anything queued since, so it is walked first, and only once one of its
+  // behaviours has been enabled again (or many are gone): a large scene keeps thousands there,
+  // parts of objects turned off as they were made, and every read of one was a cache miss.
+  auto start = [](Behaviour* b) {
     if (b && !b->started_ && b->live_enabled_) {
       b->started_ = true;
       b->start();
     }
+  };
+  if (dormant_woke_ || dormant_gone_ * 2 > dormant_starts_.size()) {
+    dormant_woke_ = false;
+    dormant_gone_ = 0;
+    for (const Ref<Behaviour>& r : dormant_starts_) start(r.get());
+    std::erase_if(dormant_starts_, [](const Ref<Behaviour>& r) { return !r || r->started_; });
   }
-  std::erase_if(pending_starts_, [](const Ref<Behaviour>& r) { return !r || r->started_; });
+  // Starts may enable further behaviours; those start too, before any frame call.
+  for (std::size_t i = 0; i < pending_starts_.size(); ++i) start(pending_starts_[i].get());
+  for (Ref<Behaviour>& r : pending_starts_)
+    if (Behaviour* b = r.get(); b && !b->started_) {
+      b->start_dormant_ = true;
+      dormant_starts_.push_back(std::move(r));
+    }
+  pending_starts_.clear();
 }
 
 template <class Fn>
