@@ -93,6 +93,20 @@ TEST_F(Rig, CrossFadeBlendsOverItsFixedTime) {
   rig->cross_fade("swing", 1.0f);
   h.frames(1);
   EXPECT_NEAR(head_angle(rig), 45, 2) << "a fade that interrupts another starts from the pose on screen";
+
+  // Fading from that pose, two fades asked for in one frame: the second starts from the same
+  // pose on screen, not from where the first one would have begun.
+  rig->play("a");
+  h.frames(1);
+  rig->cross_fade("b", 1.0f);
+  h.frames(30);
+  rig->cross_fade("a", 1.0f);
+  h.frames(15);
+  EXPECT_NEAR(head_angle(rig), 33.75, 1);
+  rig->cross_fade("b", 1.0f);
+  rig->cross_fade("a", 1.0f);
+  h.frames(1);
+  EXPECT_NEAR(head_angle(rig), 33.75 * 59 / 60, 0.5);
 }
 
 TEST_F(Rig, CrossFadeOrPlayOfAMissingStateDoesNothing) {

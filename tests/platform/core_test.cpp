@@ -150,6 +150,33 @@ TEST(Lifecycle, DeactivatedDuringCreationIsNotEnabled) {
                                                "r:update", "kid:update", "r:late", "kid:late", "r:eof", "kid:eof"}));
 }
 
+TEST(Lifecycle, DisabledBeforeItsStartStartsInItsTurnOnceEnabledAgain) {
+  journal.clear();
+  test::Harness h(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "tag": "a"}]},
+                                  {"name": "C", "components": [{"type": "Recorder", "tag": "c", "hide_on_awake": true}]}]})",
+                  register_test_types);
+  ASSERT_TRUE(h.ok);
+  h.find("A")->set_active(false);
+  h.frames(3);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a:awake", "a:enable", "c:awake", "a:disable"}));
+  // C is enabled first, but A was waiting for its start since before: A starts first, once.
+  journal.clear();
+  h.find("C")->set_active(true);
+  h.find("A")->set_active(true);
+  h.frames(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"c:enable", "a:enable", "a:start", "c:start", "a:update", "c:update",
+                                               "a:late", "c:late", "a:eof", "c:eof"}));
+  // Gone while it waited: it never starts, and the others go on.
+  journal.clear();
+  GameObject* copy = h.w().clone(*h.find("A"));
+  copy->set_active(false);
+  h.frames(1);
+  h.w().destroy(copy);
+  h.frames(2);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "a:start"), 0);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "c:update"), 3);
+}
+
 TEST(Routines, WaitsHonourTheTimeScale) {
   test::Harness h(one("A", R"([{"type": "Waiter"}])"), register_test_types);
   auto* w = h.find("A")->find<Waiter>();

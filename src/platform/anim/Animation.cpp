@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Prefetch.h"
 #include "platform/core/World.h"
 #include "platform/scene/Assets.h"
 #include "platform/scene/Fields.h"
@@ -121,7 +122,15 @@ void Animation::remove(Animator& a) {
 
 void Animation::animate(float dt) {
   const float real = world_.time.unscaled_dt;
-  for (Animator* a : animators_) a->advance(a->update_on_unscaled_time ? real : dt);
+  const std::size_t n = animators_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    // An animator reads some twenty lines of its own: ask for the one after next while this
+    // one samples its clips, and for the poses and bones of the next, which has arrived.
+    if (i + 2 < n) prefetch(animators_[i + 2], sizeof(Animator));
+    if (i + 1 < n) animators_[i + 1]->warm();
+    Animator* a = animators_[i];
+    a->advance(a->update_on_unscaled_time ? real : dt);
+  }
 }
 
 void register_anim_types(Registry& reg) {

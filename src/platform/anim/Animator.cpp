@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/anim/Animation.h"
+#include "platform/core/Prefetch.h"
 #include "platform/core/World.h"
 
 namespace eng {
@@ -75,7 +76,6 @@ void Animator::reset_layers() {
   for (std::size_t l = 0; l < layers_.size(); ++l) {
     layers_[l].state = ctrl_->layers[l].default_state;
     layers_[l].weight = ctrl_->layers[l].weight;
-    layers_[l].out = rest_;
   }
 }
 
@@ -94,7 +94,10 @@ void Animator::bind() {
     rest_.pos[i] = b ? b->transform.local_position() : glm::vec3(0);
   }
   rest_.rot_mask = rest_.pos_mask = 0;
-  for (auto& r : layers_) r.out = rest_;
+  for (auto& r : layers_) {
+    r.shown = Play{};
+    r.snapshot_shown = false;
+  }
   bound_ = true;
   if (!ctrl_) return;
   std::string missing;
@@ -147,13 +150,15 @@ void Animator::cross_fade(std::string_view state, float seconds, int layer) {
     return;
   }
   if (s == layers_[layer].state) return;
-  start_fade(layers_[layer], s, seconds);
+  start_fade(layer, s, seconds);
 }
 
-void Animator::start_fade(Run& r, int state, float seconds) {
+void Animator::start_fade(int layer, int state, float seconds) {
+  Run& r = layers_[layer];
   if (seconds > 0) {
     if (r.fade_len > 0) {
-      r.snapshot = r.out;
+      r.snapshot = shown_pose(layer);
+      r.snapshot_shown = true;
       r.from = -1;
     } else {
       r.from = r.state;
@@ -166,6 +171,26 @@ void Animator::start_fade(Run& r, int state, float seconds) {
   r.fade_len = std::max(seconds, 0.0f);
   r.state = state;
   r.time = 0;
+}
+
+// The same steps as advance() takes for the layer, on what it played then: the same pose.
+Pose Animator::shown_pose(int layer) const {
+  const Run& r = layers_[layer];
+  if (r.snapshot_shown) return r.snapshot;
+  const Play& p = r.shown;
+  Pose out = rest_;
+  if (p.state < 0) return out;
+  sample_state(layer, p.state, p.time, out);
+  if (p.fade_len > 0) {
+    if (p.from >= 0) {
+      Pose from = rest_;
+      sample_state(layer, p.from, p.from_time, from);
+      fade_pose(from, out, p.fade / p.fade_len);
+    } else {
+      fade_pose(r.snapshot, out, p.fade / p.fade_len);
+    }
+  }
+  return out;
 }
 
 void Animator::set_float(std::string_view name, float v) {
@@ -257,7 +282,7 @@ void Animator::run_transitions(int layer) {
     if (!ok) continue;
     for (const Controller::Condition& c : t.when)
       if (c.op == Controller::Condition::Op::Trigger) params_[c.param] = 0;
-    start_fade(r, t.to, t.duration);
+    start_fade(layer, t.to, t.duration);
     return;
   }
 }
@@ -300,8 +325,7 @@ void Animator::advance(float dt) {
       }
     }
     if (l == 0 && apply_root_motion) root_motion(s, t0, r.time);
-    Pose& lp = r.out;
-    lp = rest_;
+    Pose lp = rest_;
     sample_state(li, r.state, r.time, lp);
     if (r.fade_len > 0) {
       if (r.from >= 0) {
@@ -312,6 +336,8 @@ void Animator::advance(float dt) {
         fade_pose(r.snapshot, lp, r.fade / r.fade_len);
       }
     }
+    r.shown = static_cast<const Play&>(r);
+    r.snapshot_shown = false;
     overlay_pose(pose, lp, l == 0 ? 1.0f : r.weight, ctrl_->layers[l].mask);
   }
   if (apply_root_motion) {
@@ -326,6 +352,15 @@ void Animator::advance(float dt) {
     if (ctrl_->rot_mask & bit) b->transform.set_local_rotation(pose.rot[i]);
     if (ctrl_->pos_mask & bit) b->transform.set_local_position(pose.pos[i]);
   }
+}
+
+void Animator::warm() const {
+  // What advance() reaches beyond the animator: each layer's first line and a line or two of
+  // every bone's object, whose local values it writes.
+  for (const Run& r : layers_) prefetch(&r);
+  if (!bound_ || !ctrl_) return;
+  for (const Ref<GameObject>& bone : bones_)
+    if (const GameObject* b = bone.get()) prefetch(&b->transform, 2 * 64);
 }
 
 void Animator::on_enable() {

@@ -71,23 +71,34 @@ class Animator : public Behaviour {
 
  private:
   friend class Animation;
-  struct Run {
-    int state = -1;
+  // What a layer plays: a state, or a fade into one.
+  struct Play {
+    int state = -1;  // -1: the rest pose
     float time = 0;  // seconds of clip time into the state
     int from = -1;   // state faded from; -1 with fade_len > 0 fades from `snapshot`
     float from_time = 0;
     float fade = 0, fade_len = 0;
+  };
+  // On a line of its own: a frame reads only the part ahead of the snapshot.
+  struct alignas(64) Run : Play {
     float weight = 1;
+    // What the layer showed last is kept as how it was made, not as a pose: a fade that
+    // starts in the middle of another is the only reader, and writing a pose a layer every
+    // frame made the animation walk a large scene's heaviest writer. snapshot_shown: the last
+    // pose shown was taken into the snapshot since.
+    Play shown;
+    bool snapshot_shown = false;
     Pose snapshot;
-    Pose out;  // what the layer showed last
   };
   bool use(const Controller* c);
   void bind();
+  void warm() const;  // asks for what advance() touches beyond the animator itself
   void reset_layers();
   void sample_state(int layer, int state, float time, Pose& out) const;
   float state_rate(int layer, int state) const;
   void run_transitions(int layer);
-  void start_fade(Run& r, int state, float seconds);
+  void start_fade(int layer, int state, float seconds);
+  Pose shown_pose(int layer) const;
   void root_motion(const Controller::State& s, float t0, float t1);
   bool layer_ok(int layer, const char* call) const;
   void warn(const std::string& what) const;

@@ -7,14 +7,10 @@
 
 namespace eng {
 
-Transform& Component::transform() const { return object_->transform; }
-World& Component::world() const { return object_->world(); }
 const std::string& Component::type_name() const {
   static const std::string unknown = "?";
   return type_ ? type_->name : unknown;
 }
-
-bool Behaviour::active_and_enabled() const { return live_enabled_; }
 
 void Behaviour::set_enabled(bool on) {
   if (enabled_ == on) return;
@@ -29,7 +25,11 @@ void Behaviour::set_enabled(bool on) {
 void Behaviour::enable_now() {
   if (live_enabled_ || destroyed()) return;
   live_enabled_ = true;
-  if (!started_) world().pending_starts_.push_back(Ref<Behaviour>(this));
+  if (!started_) {
+    World& w = world();
+    w.pending_starts_.push_back(Ref<Behaviour>(this));
+    if (start_dormant_) w.dormant_woke_ = true;
+  }
   on_enable();
 }
 
@@ -235,6 +235,7 @@ bool GameObject::is_descendant_of(const GameObject* a) const {
 void GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type, bool wake) {
   Component* raw = c.get();
   raw->object_ = this;
+  raw->world_ = &world_;
   raw->track(*world_.slots);
   raw->type_ = type ? type : world_.registry.find(typeid(*raw));
   components_.push_back(std::move(c));

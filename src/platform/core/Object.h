@@ -50,12 +50,18 @@ class Component : public Tracked {
  private:
   friend class GameObject;
   friend class World;
+  // What the frame's calls read sits in the first cache line with the behaviour's flags, which
+  // follow destroyed_ in its padding: a behaviour that asks for its world reads no line of its
+  // object.
   GameObject* object_ = nullptr;
+  World* world_ = nullptr;
   const TypeInfo* type_ = nullptr;
-  bool destroyed_ = false;
 
  protected:
   Behaviour* behaviour_ = nullptr;  // set by Behaviour: saves a dynamic_cast on hot paths
+
+ private:
+  bool destroyed_ = false;
 };
 
 // The calls a kind of behaviour has of its own: the World passes the others by without
@@ -83,7 +89,7 @@ class Behaviour : public Component {
   Behaviour() { behaviour_ = this; }
   bool enabled() const { return enabled_; }
   void set_enabled(bool on);
-  bool active_and_enabled() const;
+  bool active_and_enabled() const { return live_enabled_; }
   std::uint8_t hooks() const { return hooks_; }
 
   virtual void awake() {}
@@ -129,6 +135,7 @@ class Behaviour : public Component {
   bool awoken_ = false;
   bool started_ = false;
   bool live_enabled_ = false;    // on_enable ran without a matching on_disable
+  bool start_dormant_ = false;   // was among the World's dormant starts once
   std::size_t slot_ = SIZE_MAX;  // index in the World's behaviour list
   std::uint8_t hooks_ = hook::all;
   std::vector<RoutineState*> routines_;
@@ -185,7 +192,10 @@ class ChildList {
   mutable std::size_t holes_ = 0;
 };
 
-class GameObject : public Tracked {
+// Aligned to a cache line, so what a frame's walks read of every object (the parent, the
+// flags, the transform's stamps and local values, then its world matrix) always fills the
+// object's first three lines and no walk pays for a fourth that only holds part of them.
+class alignas(64) GameObject : public Tracked {
  public:
   GameObject(World& world, std::string name);
   ~GameObject();
@@ -303,6 +313,9 @@ class GameObject : public Tracked {
   std::size_t slot_ = SIZE_MAX;  // index in the World's object list
   std::size_t place_ = 0;        // index in the parent's children or the scene's roots
 };
+
+inline Transform& Component::transform() const { return object_->transform; }
+inline World& Component::world() const { return *world_; }
 
 // One step of an object path: a name, or "#i" for child number i.
 GameObject* path_step(const std::vector<GameObject*>& list, std::string_view segment);

@@ -77,7 +77,9 @@ class Transform {
   glm::quat rot_{1, 0, 0, 0};  // rotation() and lossy_scale() read these on every parent
   glm::vec3 scale_{1.0f};
   glm::vec3 pos_{0.0f};
-  mutable glm::mat4 world_{1.0f};
+  // Starts a cache line of its own in the object (see GameObject): a walk up that only checks
+  // the stamps leaves it alone.
+  alignas(16) mutable glm::mat4 world_{1.0f};
 };
 
 }  // namespace eng

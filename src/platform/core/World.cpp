@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/core/Prefetch.h"
 #include "platform/core/Slots.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -101,6 +102,7 @@ void World::untrack(Behaviour* b) {
     holes_ = true;
   }
   b->slot_ = SIZE_MAX;
+  if (b->start_dormant_ && !b->started_) ++dormant_gone_;
 }
 
 void World::compact() {
@@ -287,24 +289,49 @@ void World::run_timers() {
 }
 
 void World::run_starts() {
-  // Starts may enable further behaviours; those start too, before any frame call.
-  for (std::size_t i = 0; i < pending_starts_.size(); ++i) {
-    Behaviour* b = pending_starts_[i].get();
+  // What a walk leaves unstarted is disabled, and waits in the dormant list. That list was
+  // queued before anything queued since, so it is walked first, and only once one of its
+  // behaviours has been enabled again (or many are gone): a large scene keeps thousands there,
+  // parts of objects turned off as they were made, and every read of one was a cache miss.
+  auto start = [](Behaviour* b) {
     if (b && !b->started_ && b->live_enabled_) {
       b->started_ = true;
       b->start();
     }
+  };
+  if (dormant_woke_ || dormant_gone_ * 2 > dormant_starts_.size()) {
+    dormant_woke_ = false;
+    dormant_gone_ = 0;
+    for (const Ref<Behaviour>& r : dormant_starts_) start(r.get());
+    std::erase_if(dormant_starts_, [](const Ref<Behaviour>& r) { return !r || r->started_; });
   }
-  std::erase_if(pending_starts_, [](const Ref<Behaviour>& r) { return !r || r->started_; });
+  // Starts may enable further behaviours; those start too, before any frame call.
+  for (std::size_t i = 0; i < pending_starts_.size(); ++i) start(pending_starts_[i].get());
+  for (Ref<Behaviour>& r : pending_starts_)
+    if (Behaviour* b = r.get(); b && !b->started_) {
+      b->start_dormant_ = true;
+      dormant_starts_.push_back(std::move(r));
+    }
+  pending_starts_.clear();
 }
 
 template <class Fn>
 void World::each_behaviour(std::uint8_t call, Fn&& fn) {
   // Behaviours added during the walk wait for the next frame; removed ones leave a hole.
+  // The places to call are picked from the byte list first, so that the walk can ask for each
+  // behaviour and then its object a few calls ahead: they lie all over the heap, and a large
+  // scene leaves them out of the cache from one frame to the next.
+  due_.clear();
   const std::size_t n = behaviours_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!(behaviour_hooks_[i] & call)) continue;
-    Behaviour* b = behaviours_[i];
+  for (std::size_t i = 0; i < n; ++i)
+    if (behaviour_hooks_[i] & call) due_.push_back(static_cast<std::uint32_t>(i));
+  const std::size_t m = due_.size();
+  for (std::size_t k = 0; k < m; ++k) {
+    if (k + 8 < m)
+      if (const Behaviour* a = behaviours_[due_[k + 8]]) prefetch(a, sizeof(Behaviour));
+    if (k + 4 < m)
+      if (const Behaviour* a = behaviours_[due_[k + 4]]) prefetch(&a->object(), 3 * 64);
+    Behaviour* b = behaviours_[due_[k]];
     if (b && b->live_enabled_ && b->started_) fn(*b);
   }
 }

@@ -191,7 +191,13 @@ class World {
   std::vector<void*> free_objects_;
   std::vector<Behaviour*> behaviours_;
   std::vector<std::uint8_t> behaviour_hooks_;  // beside behaviours_: a walk skips without a load
+  std::vector<std::uint32_t> due_;             // reused by each_behaviour
   std::vector<Ref<Behaviour>> pending_starts_;
+  // Behaviours enabled and disabled again before their start, in the order they were queued
+  // (see run_starts); walked only when one of them comes back, or once many of them are gone.
+  std::vector<Ref<Behaviour>> dormant_starts_;
+  bool dormant_woke_ = false;
+  std::size_t dormant_gone_ = 0;
   bool holes_ = false;
   std::vector<GameObject*> doomed_;
   std::vector<Component*> doomed_components_;

@@ -203,9 +203,10 @@ void Renderer::cull(Camera& cam, Frame& f) {
   const std::vector<MeshRenderer*>& list = meshes.items();
   for (std::size_t i = 0; i < list.size(); ++i) {
     // Renderers lie scattered over the heap: ask for the ones ahead early, the renderer first
-    // and its object once the renderer has arrived.
-    if (i + 16 < list.size()) prefetch(list[i + 16], sizeof(MeshRenderer));
-    if (i + 8 < list.size()) prefetch(&list[i + 8]->object(), sizeof(GameObject));
+    // and its object once the renderer has arrived (the first three lines of each hold what
+    // the walk reads).
+    if (i + 16 < list.size()) prefetch(list[i + 16], 3 * 64);
+    if (i + 8 < list.size()) prefetch(&list[i + 8]->object(), 3 * 64);
     MeshRenderer* r = list[i];
     bool in = false;
     bool on = r->active_and_enabled();

@@ -21,7 +21,30 @@
 
 namespace eng {
 
-class MeshRenderer : public Behaviour {
+// Aligned to a cache line, with what culling reads of every renderer every frame (the flags,
+// the mesh, the bounds and the canvas memo) in the first three lines.
+class alignas(64) MeshRenderer : public Behaviour {
+ private:
+  friend class Renderer;
+  friend glm::vec4 bounding_sphere(const MeshRenderer& r);
+  std::shared_ptr<MeshData> data_;
+  // Culling's memos: the world bounding sphere of the mesh, good while the transform's version
+  // stays put (re-parenting changes it too), and whether a canvas is among the ancestors, good
+  // for the renderer's canvas generation and the object's parents stamp (see Renderer).
+  struct Bounds {
+    bool valid = false;
+    unsigned version = 0;
+    const MeshData* mesh = nullptr;
+    unsigned mesh_version = 0;
+    glm::vec4 sphere{0};
+  };
+  mutable Bounds bounds_;
+  std::uint64_t canvas_generation_ = 0;  // 0: not worked out yet
+  std::uint64_t parents_stamp_ = 0;      // the object's parents stamp then
+  bool under_canvas_ = false;
+  bool failed_ = false;
+  bool visible_ = false;
+
  public:
   std::vector<MaterialPtr> materials;
   bool cast_shadows = true;
@@ -44,26 +67,7 @@ class MeshRenderer : public Behaviour {
   void on_detach() override;
 
  private:
-  friend class Renderer;
-  friend glm::vec4 bounding_sphere(const MeshRenderer& r);
   std::string mesh_ = "box";
-  std::shared_ptr<MeshData> data_;
-  bool failed_ = false;
-  bool visible_ = false;
-  // Culling's memos: the world bounding sphere of the mesh, good while the transform's version
-  // stays put (re-parenting changes it too), and whether a canvas is among the ancestors, good
-  // for the renderer's canvas generation and the object's parents stamp (see Renderer).
-  struct Bounds {
-    bool valid = false;
-    unsigned version = 0;
-    const MeshData* mesh = nullptr;
-    unsigned mesh_version = 0;
-    glm::vec4 sphere{0};
-  };
-  mutable Bounds bounds_;
-  std::uint64_t canvas_generation_ = 0;  // 0: not worked out yet
-  std::uint64_t parents_stamp_ = 0;      // the object's parents stamp then
-  bool under_canvas_ = false;
 
  public:
   std::size_t roster_slot_ = SIZE_MAX;  // place in the renderer's list, kept by the list

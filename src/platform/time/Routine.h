@@ -80,19 +80,21 @@ class RoutineRef {
 
 enum class Wait { None, NextFrame, EndOfFrame, Seconds, UnscaledSeconds, Routine };
 
-struct RoutineState {
+// On a cache line of its own, with what resuming and suspending read and write in the first:
+// a large scene resumes thousands a frame from all over the heap.
+struct alignas(64) RoutineState {
   Routine::Handle handle;
   Scheduler* sched = nullptr;
   Behaviour* owner = nullptr;
-  std::uint64_t id = 0;
+  long since = 0;  // frame or pass at which the wait began
   Wait wait = Wait::None;
-  std::uint64_t waiting_on = 0;
-  std::vector<RoutineState*> waiters;
   bool running = false;  // its code is on the stack right now
   bool done = false;
   bool killed = false;
   bool queued = false;  // sits in one of the wait lists
-  long since = 0;       // frame or pass at which the wait began
+  std::uint64_t id = 0;
+  std::uint64_t waiting_on = 0;
+  std::vector<RoutineState*> waiters;
 };
 
 struct WaitAwaiter {

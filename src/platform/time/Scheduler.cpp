@@ -194,8 +194,11 @@ void Scheduler::run_frame_list() {
   work_.swap(frame_);
   const std::size_t n = work_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    if (i + 8 < n) prefetch(work_[i + 8], sizeof(RoutineState));
-    if (i + 4 < n) prefetch(work_[i + 4]->handle.address());
+    if (i + 8 < n) prefetch(work_[i + 8]);  // the state's first line: all the pass reads of it
+    if (i + 4 < n) {
+      prefetch(work_[i + 4]->handle.address());
+      if (const Behaviour* owner = work_[i + 4]->owner) prefetch(owner, sizeof(Behaviour));
+    }
     RoutineState* s = work_[i];
     if (s->killed) {
       delete s;
