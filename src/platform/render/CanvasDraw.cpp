@@ -6,6 +6,7 @@
 #include "platform/render/Device.h"
 #include "platform/render/Font.h"
 #include "platform/render/Frame.h"
+#include "platform/render/Glyphs.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Renderers.h"
@@ -24,17 +25,19 @@ constexpr float kTau = 6.2831853f;
 
 struct Batch {
   Texture* texture;  // nullptr: plain white
+  bool text;         // glyphs (from `glyphs`, the text program) rather than sprites
   std::size_t first, count;
 };
 
 class CanvasBuilder {
  public:
   std::vector<SpriteVertex> verts;
+  std::vector<TextVertex> glyphs;
   std::vector<Batch> batches;
 
-  void begin(Texture* t) {
-    if (!batches.empty() && batches.back().texture == t) return;
-    batches.push_back({t, verts.size(), 0});
+  void begin(Texture* t, bool text = false) {
+    if (!batches.empty() && batches.back().texture == t && batches.back().text == text) return;
+    batches.push_back({t, text, text ? glyphs.size() : verts.size(), 0});
   }
   // A triangle in the element's own reference pixels; `rect` gives the uv frame.
   void tri(const glm::mat4& m, glm::vec4 rect, glm::vec4 color, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
@@ -119,21 +122,13 @@ void add_text(CanvasBuilder& b, const Text& t, const RectTransform& rt, Font& fo
   glm::vec2 top_left{r.x + (r.z - block.x) * align.x, r.y + block.y + (r.w - block.y) * align.y};
   glm::mat4 m = rt.screen_matrix();
   glm::vec4 color = t.final_color();
-  b.begin(font.atlas().get());
-  // A dark outline first, so that a label reads on any picture behind it.
+  b.begin(font.atlas().get(), true);
+  // A dark outline round each glyph, so that a label reads on any picture behind it.
   const float o = std::max(2.0f, 0.04f * t.font_size);
   const glm::vec4 dark = outline_colour(color);
-  for (int pass = 0; pass < 5; ++pass) {
-    glm::vec2 d = pass < 4 ? glm::vec2(pass & 1 ? o : -o, pass & 2 ? o : -o) : glm::vec2(0);
-    for (const Font::Quad& g : glyphs) {
-      glm::vec2 lo = top_left + g.min + d, hi = top_left + g.max + d;
-      // The glyph's uv frame is its atlas cell rather than the element's rect.
-      glm::vec2 size = hi - lo, uv_size = g.uv_max - g.uv_min;
-      glm::vec4 frame{lo.x - g.uv_min.x / uv_size.x * size.x, lo.y - g.uv_min.y / uv_size.y * size.y,
-                      size.x / uv_size.x, size.y / uv_size.y};
-      b.rect_part(m, frame, pass < 4 ? dark : color, lo, hi);
-    }
-  }
+  std::size_t before = b.glyphs.size();
+  add_outlined_text(b.glyphs, glyphs, top_left, m, {}, o, color, dark);
+  b.batches.back().count += b.glyphs.size() - before;
 }
 
 }  // namespace
@@ -156,22 +151,39 @@ void Renderer::draw_canvas() {
       if (Font* f = font(text->bold)) add_text(b, *text, *rt, *f);
     }
   }
-  if (b.verts.empty()) return;
-  device_->upload_sprites(b.verts);
-  Program& p = device_->sprite_program;
-  p.use();
+  if (b.verts.empty() && b.glyphs.empty()) return;
+  std::string error;
+  Program* text = b.glyphs.empty() ? nullptr : device_->text_program(error);
+  if (!b.glyphs.empty() && !text)
+    once("text program", "render: the text program does not build, no text is drawn: " + error);
   glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(size_.x), 0.0f, static_cast<float>(size_.y), -1.0f, 1.0f);
-  glUniformMatrix4fv(p.loc("u_view_proj"), 1, GL_FALSE, &ortho[0][0]);
-  glUniform1i(p.loc("u_texture"), 0);
+  Program& sprites = device_->sprite_program;
+  for (Program* p : {&sprites, text})
+    if (p) {
+      p->use();
+      glUniformMatrix4fv(p->loc("u_view_proj"), 1, GL_FALSE, &ortho[0][0]);
+      glUniform1i(p->loc("u_texture"), 0);
+    }
+  if (!b.verts.empty()) device_->upload_sprites(b.verts);
+  if (text) device_->upload_text(b.glyphs);
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  Program* current = nullptr;
   for (const Batch& batch : b.batches) {
-    if (!batch.count) continue;
+    Program* p = batch.text ? text : &sprites;
+    if (!batch.count || !p) continue;
+    if (p != current) {
+      p->use();
+      current = p;
+    }
     glBindTexture(GL_TEXTURE_2D, batch.texture ? device_->texture(*batch.texture) : device_->white());
-    device_->draw_sprites(batch.first, batch.count);
+    if (batch.text)
+      device_->draw_text(batch.first, batch.count);
+    else
+      device_->draw_sprites(batch.first, batch.count);
   }
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);

@@ -164,10 +164,10 @@ Device::~Device() {
     }
   collect();
   bin_.reset();
-  GLuint bufs[] = {instance_vbo_, sprite_vbo_};
-  glDeleteBuffers(2, bufs);
-  GLuint vaos[] = {sprite_vao_, empty_vao_};
-  glDeleteVertexArrays(2, vaos);
+  GLuint bufs[] = {instance_vbo_, sprite_vbo_, text_vbo_};
+  glDeleteBuffers(3, bufs);
+  GLuint vaos[] = {sprite_vao_, empty_vao_, text_vao_};
+  glDeleteVertexArrays(3, vaos);
 }
 
 bool Device::init(std::string& error) {
@@ -364,21 +364,58 @@ void Device::draw_instanced(GpuMesh& m, const SubMesh& part, std::size_t first, 
   triangles += static_cast<long>(part.count / 3 * count);
 }
 
-void Device::upload_sprites(const std::vector<SpriteVertex>& verts) {
-  glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
-  std::size_t n = std::min(verts.size(), kMaxSpriteVertices);
+void Device::upload_stream(GLuint vbo, const void* data, std::size_t count, std::size_t stride) {
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  std::size_t n = std::min(count, kMaxSpriteVertices);
   // Fresh storage of just the size needed, so the driver need not wait for earlier draws.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(SpriteVertex)), verts.data(), GL_DYNAMIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * stride), data, GL_DYNAMIC_DRAW);
 }
 
-void Device::draw_sprites(std::size_t first, std::size_t count) {
+void Device::draw_stream(GLuint vao, std::size_t first, std::size_t count) {
   if (first >= kMaxSpriteVertices) return;
   count = std::min(count, kMaxSpriteVertices - first);
   if (!count) return;
-  glBindVertexArray(sprite_vao_);
+  glBindVertexArray(vao);
   glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
   ++draw_calls;
   triangles += static_cast<long>(count / 3);
+}
+
+void Device::upload_sprites(const std::vector<SpriteVertex>& verts) {
+  upload_stream(sprite_vbo_, verts.data(), verts.size(), sizeof(SpriteVertex));
+}
+
+void Device::draw_sprites(std::size_t first, std::size_t count) { draw_stream(sprite_vao_, first, count); }
+
+void Device::upload_text(const std::vector<TextVertex>& verts) {
+  upload_stream(text_vbo_, verts.data(), verts.size(), sizeof(TextVertex));
+}
+
+void Device::draw_text(std::size_t first, std::size_t count) { draw_stream(text_vao_, first, count); }
+
+Program* Device::text_program(std::string& error) {
+  if (text_program_ || text_failed_) return text_program_.get();
+  auto p = std::make_unique<Program>();
+  if (!p->build(shaders::kTextVertex, shaders::kTextFragment, es_, error)) {
+    text_failed_ = true;
+    return nullptr;
+  }
+  glGenBuffers(1, &text_vbo_);
+  glGenVertexArrays(1, &text_vao_);
+  glBindVertexArray(text_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, text_vbo_);
+  auto stride = static_cast<GLsizei>(sizeof(TextVertex));
+  const std::size_t offsets[6] = {offsetof(TextVertex, position), offsetof(TextVertex, uv),
+                                  offsetof(TextVertex, color),    offsetof(TextVertex, outline),
+                                  offsetof(TextVertex, cell),     offsetof(TextVertex, reach)};
+  const int sizes[6] = {3, 2, 4, 4, 4, 2};
+  for (GLuint i = 0; i < 6; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsets[i]));
+  }
+  glBindVertexArray(0);
+  text_program_ = std::move(p);
+  return text_program_.get();
 }
 
 void Device::draw_generated(int vertices) {
