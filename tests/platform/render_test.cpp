@@ -342,21 +342,34 @@ TEST(RenderCanvas, EditedTexturePixelsReachTheScreen) {
 }
 
 TEST(RenderCanvas, TextDrawsGlyphsInsideItsRect) {
-  Picture p(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-      {"name": "Label", "components": [{"type": "RectTransform", "size_delta": [1200, 400]},
-       {"type": "Text", "text": "HELLO", "font_size": 200, "bold": true, "alignment": "middle_center"}]}]})");
-  p.frame();
-  glm::vec4 rect = p.h.find("Canvas/Label")->find<eng::RectTransform>()->screen_rect();
-  int inside = 0, outside = 0;
-  for (int y = 0; y < 370; ++y)
-    for (int x = 0; x < 180; ++x) {
-      glm::ivec4 c = p.at(x, y);
-      bool white = c.r > 200 && c.g > 200;
-      bool in = x >= rect.x && x < rect.x + rect.z && y >= rect.y && y < rect.y + rect.w;
-      (in ? inside : outside) += white;
-    }
-  EXPECT_GT(inside, 100);
-  EXPECT_EQ(outside, 0);
+  // A label, and one so large that its outlines and its glyphs are drawn by programs of their own.
+  struct Case {
+    const char* what;
+    const char* text;
+    int font_size;
+  } cases[] = {{"a label", "HELLO", 200}, {"a large label", "H", 1700}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Picture p(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Label", "components": [{"type": "RectTransform", "size_delta": [1080, 2000]},
+         {"type": "Text", "text": ")" +
+              std::string(c.text) + R"(", "font_size": )" + std::to_string(c.font_size) +
+              R"(, "bold": true, "alignment": "middle_center"}]}]})");
+    p.frame();
+    glm::vec4 rect = p.h.find("Canvas/Label")->find<eng::RectTransform>()->screen_rect();
+    int inside = 0, outside = 0, dark = 0;
+    for (int y = 0; y < 370; ++y)
+      for (int x = 0; x < 180; ++x) {
+        glm::ivec4 px = p.at(x, y);
+        bool white = px.r > 200 && px.g > 200;
+        bool in = x >= rect.x && x < rect.x + rect.z && y >= rect.y && y < rect.y + rect.w;
+        (in ? inside : outside) += white;
+        dark += in && !is_sky(px) && px.r + px.g + px.b < 120;
+      }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(dark, 40) << "the outline round the glyphs";
+  }
 }
 
 TEST(RenderText, WhiteTextOnWhiteStaysReadable) {

@@ -25,9 +25,17 @@ constexpr float kTau = 6.2831853f;
 
 struct Batch {
   Texture* texture;  // nullptr: plain white
-  bool text;         // glyphs (from `glyphs`, the text program) rather than sprites
+  bool text;         // texts (from `glyphs`, the text programs) rather than sprites
   std::size_t first, count;
+  // Of a large text, a batch of its own: its outlines' vertices, which come first and go with
+  // the outline program, the rest with the glyph program. Smaller texts share a batch and the
+  // program that draws both (0 here).
+  std::size_t outlines = 0;
 };
+
+// A text covering more pixels than this (its box) draws its outlines and its glyphs with a
+// program each, which saves reads on every pixel but costs a draw call more.
+constexpr float kSplitTextArea = 16384;
 
 class CanvasBuilder {
  public:
@@ -35,9 +43,23 @@ class CanvasBuilder {
   std::vector<TextVertex> glyphs;
   std::vector<Batch> batches;
 
-  void begin(Texture* t, bool text = false) {
-    if (!batches.empty() && batches.back().texture == t && batches.back().text == text) return;
-    batches.push_back({t, text, text ? glyphs.size() : verts.size(), 0});
+  void begin(Texture* t) {
+    if (!batches.empty() && batches.back().texture == t && !batches.back().text) return;
+    batches.push_back({t, false, verts.size(), 0});
+  }
+  // A text's vertices as add_outlined_text made them, its outlines first.
+  void text(Texture* t, const std::vector<TextVertex>& made, std::size_t outline_count) {
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (const TextVertex& v : made) {
+      lo = glm::min(lo, glm::vec2(v.position));
+      hi = glm::max(hi, glm::vec2(v.position));
+    }
+    bool split = !made.empty() && (hi.x - lo.x) * (hi.y - lo.y) > kSplitTextArea;
+    Batch* last = batches.empty() ? nullptr : &batches.back();
+    if (split || !last || !last->text || last->texture != t || last->outlines)
+      batches.push_back({t, true, glyphs.size(), 0, split ? outline_count : 0});
+    glyphs.insert(glyphs.end(), made.begin(), made.end());
+    batches.back().count += made.size();
   }
   // A triangle in the element's own reference pixels; `rect` gives the uv frame.
   void tri(const glm::mat4& m, glm::vec4 rect, glm::vec4 color, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
@@ -122,13 +144,12 @@ void add_text(CanvasBuilder& b, const Text& t, const RectTransform& rt, Font& fo
   glm::vec2 top_left{r.x + (r.z - block.x) * align.x, r.y + block.y + (r.w - block.y) * align.y};
   glm::mat4 m = rt.screen_matrix();
   glm::vec4 color = t.final_color();
-  b.begin(font.atlas().get(), true);
   // A dark outline round each glyph, so that a label reads on any picture behind it.
   const float o = std::max(2.0f, 0.04f * t.font_size);
   const glm::vec4 dark = outline_colour(color);
-  std::size_t before = b.glyphs.size();
-  add_outlined_text(b.glyphs, glyphs, top_left, m, {}, o, color, dark);
-  b.batches.back().count += b.glyphs.size() - before;
+  std::vector<TextVertex> made;
+  std::size_t outline_count = add_outlined_text(made, glyphs, top_left, m, {}, o, color, dark);
+  b.text(font.atlas().get(), made, outline_count);
 }
 
 }  // namespace
@@ -153,37 +174,58 @@ void Renderer::draw_canvas() {
   }
   if (b.verts.empty() && b.glyphs.empty()) return;
   std::string error;
-  Program* text = b.glyphs.empty() ? nullptr : device_->text_program(error);
-  if (!b.glyphs.empty() && !text)
-    once("text program", "render: the text program does not build, no text is drawn: " + error);
+  // The text programs these texts need, by TextProgram; none when one of them does not build.
+  Program* programs[3] = {};
+  bool need[3] = {};
+  for (const Batch& batch : b.batches)
+    if (batch.text && batch.count) {
+      need[static_cast<int>(batch.outlines ? TextProgram::Outlines : TextProgram::Both)] = true;
+      need[static_cast<int>(TextProgram::Glyphs)] |= batch.outlines > 0;
+    }
+  bool text_ok = true;
+  for (int k = 0; k < 3; ++k)
+    if (need[k] && !(programs[k] = device_->text_program(static_cast<TextProgram>(k), error))) text_ok = false;
+  if (!text_ok) {
+    once("text program", "render: a text program does not build, no text is drawn: " + error);
+    programs[0] = programs[1] = programs[2] = nullptr;
+  }
   glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(size_.x), 0.0f, static_cast<float>(size_.y), -1.0f, 1.0f);
   Program& sprites = device_->sprite_program;
-  for (Program* p : {&sprites, text})
+  for (Program* p : {&sprites, programs[0], programs[1], programs[2]})
     if (p) {
       p->use();
       glUniformMatrix4fv(p->loc("u_view_proj"), 1, GL_FALSE, &ortho[0][0]);
       glUniform1i(p->loc("u_texture"), 0);
     }
   if (!b.verts.empty()) device_->upload_sprites(b.verts);
-  if (text) device_->upload_text(b.glyphs);
+  if (!b.glyphs.empty() && text_ok) device_->upload_text(b.glyphs);
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   Program* current = nullptr;
+  auto use = [&](Program* p) {
+    if (p != current) p->use();
+    current = p;
+  };
   for (const Batch& batch : b.batches) {
-    Program* p = batch.text ? text : &sprites;
-    if (!batch.count || !p) continue;
-    if (p != current) {
-      p->use();
-      current = p;
-    }
+    if (!batch.count || (batch.text && !text_ok)) continue;
     glBindTexture(GL_TEXTURE_2D, batch.texture ? device_->texture(*batch.texture) : device_->white());
-    if (batch.text)
-      device_->draw_text(batch.first, batch.count);
-    else
+    if (!batch.text) {
+      use(&sprites);
       device_->draw_sprites(batch.first, batch.count);
+      continue;
+    }
+    if (!batch.outlines) {
+      use(programs[static_cast<int>(TextProgram::Both)]);
+      device_->draw_text(batch.first, batch.count);
+      continue;
+    }
+    use(programs[static_cast<int>(TextProgram::Outlines)]);
+    device_->draw_text(batch.first, batch.outlines);
+    use(programs[static_cast<int>(TextProgram::Glyphs)]);
+    device_->draw_text(batch.first + batch.outlines, batch.count - batch.outlines);
   }
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);

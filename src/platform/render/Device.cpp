@@ -393,13 +393,19 @@ void Device::upload_text(const std::vector<TextVertex>& verts) {
 
 void Device::draw_text(std::size_t first, std::size_t count) { draw_stream(text_vao_, first, count); }
 
-Program* Device::text_program(std::string& error) {
-  if (text_program_ || text_failed_) return text_program_.get();
+Program* Device::text_program(TextProgram kind, std::string& error) {
+  const int k = static_cast<int>(kind);
+  std::unique_ptr<Program>& made = text_programs_[k];
+  bool& failed = text_failed_[k];
+  if (made || failed) return made.get();
   auto p = std::make_unique<Program>();
-  if (!p->build(shaders::kTextVertex, shaders::kTextFragment, es_, error)) {
-    text_failed_ = true;
+  const std::string flag = "#define OUTLINE " + std::to_string(k) + "\n";
+  if (!p->build(shaders::kTextVertex, flag + shaders::kTextFragment, es_, error)) {
+    failed = true;
     return nullptr;
   }
+  made = std::move(p);
+  if (text_vao_) return made.get();
   glGenBuffers(1, &text_vbo_);
   glGenVertexArrays(1, &text_vao_);
   glBindVertexArray(text_vao_);
@@ -414,8 +420,18 @@ Program* Device::text_program(std::string& error) {
     glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsets[i]));
   }
   glBindVertexArray(0);
-  text_program_ = std::move(p);
-  return text_program_.get();
+  return made.get();
+}
+
+Program* Device::colour_program(std::string& error) {
+  if (colour_program_ || colour_failed_) return colour_program_.get();
+  auto p = std::make_unique<Program>();
+  if (!p->build(shaders::kSpriteVertex, shaders::kColourFragment, es_, error)) {
+    colour_failed_ = true;
+    return nullptr;
+  }
+  colour_program_ = std::move(p);
+  return colour_program_.get();
 }
 
 void Device::draw_generated(int vertices) {

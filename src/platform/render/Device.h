@@ -32,6 +32,9 @@ struct SpriteVertex {
   glm::vec4 color;
 };
 
+// Which quads of a text stream a text program draws: its glyphs, their outlines, or both.
+enum class TextProgram { Glyphs, Outlines, Both };
+
 // A corner of a glyph's quad drawn with its outline in one pass (see the text program).
 struct TextVertex {
   glm::vec3 position;
@@ -91,9 +94,13 @@ class Device {
   // Sprite vertices are plain triangles; one upload per stream, then draws of ranges.
   void upload_sprites(const std::vector<SpriteVertex>& verts);
   void draw_sprites(std::size_t first, std::size_t count);
-  // The same for text; the text program (built on first use, nullptr with the compiler's log in
-  // `error` when it does not build) draws them.
-  Program* text_program(std::string& error);
+  // The same for text; a text program (see the text shader; built on first use, nullptr with the
+  // compiler's log in `error` when it does not build) draws them.
+  Program* text_program(TextProgram kind, std::string& error);
+  // The sprite program's twin for sprites whose texel would be solid white (lines take the dot's
+  // middle): the colour alone, without a texture read a pixel. Built on first use like the text
+  // program.
+  Program* colour_program(std::string& error);
   void upload_text(const std::vector<TextVertex>& verts);
   void draw_text(std::size_t first, std::size_t count);
   void draw_screen();                 // one triangle over the target, for the current program
@@ -119,8 +126,10 @@ class Device {
 
   bool es_;
   GLuint instance_vbo_ = 0, sprite_vao_ = 0, sprite_vbo_ = 0, empty_vao_ = 0, text_vao_ = 0, text_vbo_ = 0;
-  std::unique_ptr<Program> text_program_;
-  bool text_failed_ = false;
+  std::unique_ptr<Program> text_programs_[3];
+  bool text_failed_[3] = {};
+  std::unique_ptr<Program> colour_program_;
+  bool colour_failed_ = false;
   std::unique_ptr<Program> mesh_programs_[8 * (kMaxPoints + 1)];
   bool mesh_failed_[8 * (kMaxPoints + 1)] = {};
   std::map<int, std::unique_ptr<OutlineTiles>> outline_tiles_;

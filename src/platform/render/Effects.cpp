@@ -77,13 +77,21 @@ TextLayout lay_out(const TextMesh& t, const Font& font) {
   return l;
 }
 
+// Where one world text's vertices lie: its outlines first, then its glyphs.
+struct TextSpan {
+  std::size_t first, outlines, count;
+  int bold;
+};
+
 // The text's glyphs, moved by `offset` in the world, each over a dark outline that keeps it
 // readable on any background.
-void add_text(std::vector<TextVertex>& out, const TextMesh& t, const TextLayout& l, glm::vec3 offset) {
+TextSpan add_text(std::vector<TextVertex>& out, const TextMesh& t, const TextLayout& l, glm::vec3 offset) {
   const glm::mat4& m = t.transform().world_matrix();
   const float o = 0.06f * t.size;
   const glm::vec4 dark = outline_colour(t.color);
-  add_outlined_text(out, l.glyphs, l.shift, m, offset, o, t.color, dark);
+  std::size_t first = out.size();
+  std::size_t outlines = add_outlined_text(out, l.glyphs, l.shift, m, offset, o, t.color, dark);
+  return {first, outlines, out.size() - first, t.bold ? 1 : 0};
 }
 
 // Whether any of the points, grown by `reach` each way, can be in view.
@@ -122,10 +130,11 @@ void Renderer::draw_effects(Frame& f) {
   for (LineRenderer* l : lines.items())
     if (l->active_and_enabled() && l->color.a > 0 && l->positions.size() >= 2 && line_in_view(*l, view))
       add_line(verts, *l, f.eye);
+  const std::size_t line_end = verts.size();
   for (ParticleSystem* p : particles.items())
     if (p->active_and_enabled() && particles_in_view(*p, view)) add_particles(verts, *p, f.right, f.up);
   std::vector<TextVertex> glyphs;
-  std::size_t regular_end = 0;
+  std::vector<TextSpan> spans;
   Font* fonts[2] = {nullptr, nullptr};
   world_texts_.clear();
   std::vector<glm::vec4> panels = world_.ui ? world_.ui->panel_rects() : std::vector<glm::vec4>{};
@@ -137,9 +146,8 @@ void Renderer::draw_effects(Frame& f) {
       TextLayout l = lay_out(*t, *fonts[bold]);
       TextPlace at = place_text(l.corners, f, glm::vec2(size_), panels);
       world_texts_.push_back({t, at.rect, at.shown});
-      if (at.shown) add_text(glyphs, *t, l, at.offset);
+      if (at.shown) spans.push_back(add_text(glyphs, *t, l, at.offset));
     }
-    if (bold == 0) regular_end = glyphs.size();
   }
   if (verts.empty() && glyphs.empty()) return;
   if (verts.size() > Device::kMaxSpriteVertices || glyphs.size() > Device::kMaxSpriteVertices)
@@ -153,30 +161,50 @@ void Renderer::draw_effects(Frame& f) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   if (!verts.empty()) {
     device_->upload_sprites(verts);
-    Program& p = device_->sprite_program;
-    p.use();
-    glUniformMatrix4fv(p.loc("u_view_proj"), 1, GL_FALSE, &f.view_projection[0][0]);
-    glUniform1i(p.loc("u_texture"), 0);
-    glBindTexture(GL_TEXTURE_2D, device_->dot());
-    device_->draw_sprites(0, verts.size());
+    // Lines read the dot's solid middle, so their colour is all a pixel needs; particles, drawn
+    // after them as before, read the whole dot.
+    std::string error;
+    Program* colour = line_end > 0 ? device_->colour_program(error) : nullptr;
+    if (colour) {
+      colour->use();
+      glUniformMatrix4fv(colour->loc("u_view_proj"), 1, GL_FALSE, &f.view_projection[0][0]);
+      device_->draw_sprites(0, line_end);
+    }
+    std::size_t first = colour ? line_end : 0;
+    if (verts.size() > first) {
+      Program& p = device_->sprite_program;
+      p.use();
+      glUniformMatrix4fv(p.loc("u_view_proj"), 1, GL_FALSE, &f.view_projection[0][0]);
+      glUniform1i(p.loc("u_texture"), 0);
+      glBindTexture(GL_TEXTURE_2D, device_->dot());
+      device_->draw_sprites(first, verts.size() - first);
+    }
   }
   if (!glyphs.empty()) {
     std::string error;
-    if (Program* p = device_->text_program(error)) {
+    Program* outlines = device_->text_program(TextProgram::Outlines, error);
+    Program* inside = outlines ? device_->text_program(TextProgram::Glyphs, error) : nullptr;
+    if (inside) {
       device_->upload_text(glyphs);
-      p->use();
-      glUniformMatrix4fv(p->loc("u_view_proj"), 1, GL_FALSE, &f.view_projection[0][0]);
-      glUniform1i(p->loc("u_texture"), 0);
-      if (regular_end > 0) {
-        glBindTexture(GL_TEXTURE_2D, device_->texture(*fonts[0]->atlas()));
-        device_->draw_text(0, regular_end);
+      for (Program* p : {outlines, inside}) {
+        p->use();
+        glUniformMatrix4fv(p->loc("u_view_proj"), 1, GL_FALSE, &f.view_projection[0][0]);
+        glUniform1i(p->loc("u_texture"), 0);
       }
-      if (glyphs.size() > regular_end) {
-        glBindTexture(GL_TEXTURE_2D, device_->texture(*fonts[1]->atlas()));
-        device_->draw_text(regular_end, glyphs.size() - regular_end);
+      // Text by text, each glyph's outline under the glyphs, as one stroke of the text.
+      for (const TextSpan& s : spans) {
+        glBindTexture(GL_TEXTURE_2D, device_->texture(*fonts[s.bold]->atlas()));
+        if (s.outlines) {
+          outlines->use();
+          device_->draw_text(s.first, s.outlines);
+        }
+        if (s.count > s.outlines) {
+          inside->use();
+          device_->draw_text(s.first + s.outlines, s.count - s.outlines);
+        }
       }
     } else {
-      once("text program", "render: the text program does not build, no text is drawn: " + error);
+      once("text program", "render: a text program does not build, no text is drawn: " + error);
     }
   }
   glDepthMask(GL_TRUE);

@@ -24,11 +24,13 @@ void add_quad(std::vector<TextVertex>& out, const Font::Quad& g, glm::vec2 shift
 
 }  // namespace
 
-void add_outlined_text(std::vector<TextVertex>& out, const std::vector<Font::Quad>& glyphs, glm::vec2 shift,
-                       const glm::mat4& m, glm::vec3 offset, float reach, glm::vec4 color, glm::vec4 outline) {
-  // A quad with a clear colour draws only its outline; one with a clear outline only its glyph.
+std::size_t add_outlined_text(std::vector<TextVertex>& out, const std::vector<Font::Quad>& glyphs, glm::vec2 shift,
+                              const glm::mat4& m, glm::vec3 offset, float reach, glm::vec4 color, glm::vec4 outline) {
+  std::size_t before = out.size();
   for (const Font::Quad& g : glyphs) add_quad(out, g, shift, m, offset, reach, glm::vec4(0), outline);
+  std::size_t outlines = out.size() - before;
   for (const Font::Quad& g : glyphs) add_quad(out, g, shift, m, offset, 0, color, glm::vec4(0));
+  return outlines;
 }
 
 }  // namespace eng

@@ -12,8 +12,9 @@
 namespace eng {
 
 // `shift` moves the glyphs in the text's plane, `m` takes that plane to the target's space and
-// `offset` moves the result; `reach` is the outline's width in the plane's units.
-void add_outlined_text(std::vector<TextVertex>& out, const std::vector<Font::Quad>& glyphs, glm::vec2 shift,
-                       const glm::mat4& m, glm::vec3 offset, float reach, glm::vec4 color, glm::vec4 outline);
+// `offset` moves the result; `reach` is the outline's width in the plane's units. Returns how
+// many of the vertices added are outlines (they come first, the glyphs' own after them).
+std::size_t add_outlined_text(std::vector<TextVertex>& out, const std::vector<Font::Quad>& glyphs, glm::vec2 shift,
+                              const glm::mat4& m, glm::vec3 offset, float reach, glm::vec4 color, glm::vec4 outline);
 
 }  // namespace eng

@@ -12,6 +12,7 @@ extern const char* const kFlatVertex;  // shadow depth and outline mask: instanc
 extern const char* const kFlatFragment;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
+extern const char* const kColourFragment;  // the sprite vertices' colour alone
 extern const char* const kTextVertex;
 extern const char* const kTextFragment;
 // One triangle over the screen at the far plane (so the sky fills only what nothing covers).
