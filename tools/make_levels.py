@@ -101,7 +101,9 @@ def room_kind(kind):
 
 def walls(theme, index, kind):
     """The floor of a room and its walls along the north and south: the floor comes first."""
-    floor = obj("Floor", [mesh("box", theme["floor"][index % 2])], position=[0, -0.1, 0], scale=[STEP - 0.2, 0.2, 11.8])
+    # Flat ground takes shadows but throws none worth drawing: only on the land beneath it.
+    floor = obj("Floor", [mesh("box", theme["floor"][index % 2], shadows=False)], position=[0, -0.1, 0],
+                scale=[STEP - 0.2, 0.2, 11.8])
     return [floor,
             obj("WallN", [mesh("box", theme["wall"]), {"type": "BoxCollider"}, {"type": "NavObstacle"}],
                 position=[0, 1, 6.25], scale=[STEP, 2, 0.5]),

@@ -16,6 +16,7 @@
 #include "platform/render/Outline.h"
 #include "platform/render/Particles.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Renderers.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
@@ -149,6 +150,59 @@ TEST(RenderPicture, SunCastsACubesShadowOnTheGroundAndNotOnItself) {
       EXPECT_NEAR(shade.g, open.g, 2);
     }
     EXPECT_NEAR(top.g, open.g, 3);  // the lit top shades like lit ground: no speckles of self-shadow
+  }
+}
+
+TEST(RenderPicture, AFloorThatCastsNoShadowStillTakesThoseFallingOnIt) {
+  // Seen from above: a floor that throws no shadow of its own, a cube on it, and a tall pole out
+  // of view whose shadow reaches into it (casters are chosen by where their shadows can fall).
+  Picture p(
+      R"({"name": "Top", "position": [0, 12, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera", "main": true}]},
+      {"name": "Low sun", "rotation": [40, 0, 0], "components": [{"type": "Light", "kind": "directional"}]},
+      {"name": "Floor", "position": [0, -0.1, 0], "scale": [30, 0.2, 40], "components": [{"type": "MeshRenderer", "mesh": "box",
+        "cast_shadows": false, "materials": [{"color": [0.5, 0.5, 0.5, 1]}]}]},
+      {"name": "Cube", "position": [0, 0.5, 0], "components": [{"type": "MeshRenderer", "mesh": "box",
+        "materials": [{"color": [0.5, 0.5, 0.5, 1]}]}]},
+      {"name": "Pole", "position": [2, 4, -14], "scale": [0.5, 8, 0.5], "components": [{"type": "MeshRenderer", "mesh": "box",
+        "materials": [{"color": [0.5, 0.5, 0.5, 1]}]}]})",
+      {.view = false});
+  p.frame();
+  ASSERT_FALSE(p.h.find("Pole")->find<eng::MeshRenderer>()->visible());
+  // The sun shines down at 40 degrees towards +z: the pole's shadow reaches 9.5 m along it.
+  glm::ivec4 open = p.at(p.screen({-2, 0, -3})), cube = p.at(p.screen({0, 0, 0.8f})),
+             pole = p.at(p.screen({2, 0, -5.5f}));
+  EXPECT_LT(cube.g, open.g * 0.8) << glm::to_string(cube) << " vs " << glm::to_string(open);
+  EXPECT_LT(pole.g, open.g * 0.8) << glm::to_string(pole) << " vs " << glm::to_string(open);
+}
+
+TEST(RenderEffects, LinesAndParticlesInViewAreDrawn) {
+  // Each reaches into the view from outside it or sits in it; out-of-view ones are left out of
+  // the picture's work, so what shows must still be drawn.
+  struct Case {
+    const char* what;
+    std::string objects;
+    glm::vec3 at;
+  } cases[] = {
+      {"a world line from off the screen",
+       R"({"name": "Line", "components": [{"type": "LineRenderer", "width": 0.3,
+          "color": [0, 1, 0, 1], "positions": [[-30, 0, 0], [0, 0, 0]]}]})",
+       {-0.5f, 0, 0}},
+      {"a line in its object's space, the object moved",
+       R"({"name": "Holder", "position": [0, 1, 0], "children": [
+          {"name": "Line", "position": [0, -2, 0], "components": [{"type": "LineRenderer", "width": 0.3, "world_space": false,
+            "color": [0, 1, 0, 1], "positions": [[-1, 0, 0], [1, 0, 0]]}]}]})",
+       {0, -1, 0}},
+      {"particles",
+       R"({"name": "Puff", "position": [0, 0.5, 0], "components": [{"type": "ParticleSystem", "rate": 200,
+          "speed": 0, "gravity": 0, "size": 0.6, "lifetime": 5, "color": [0, 1, 0, 1], "end_color": [0, 1, 0, 1]}]})",
+       {0, 0.5f, 0}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Picture p(c.objects);
+    p.h.frames(10);
+    p.frame();
+    EXPECT_TRUE(is_green(p.at(p.screen(c.at)))) << glm::to_string(p.at(p.screen(c.at)));
   }
 }
 
@@ -288,26 +342,37 @@ TEST(RenderCanvas, EditedTexturePixelsReachTheScreen) {
 }
 
 TEST(RenderCanvas, TextDrawsGlyphsInsideItsRect) {
-  Picture p(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-      {"name": "Label", "components": [{"type": "RectTransform", "size_delta": [1200, 400]},
-       {"type": "Text", "text": "HELLO", "font_size": 200, "bold": true, "alignment": "middle_center"}]}]})");
-  // The second frame's letters come from the atlas the first one put up, whose pixels the CPU
-  // no longer holds.
-  for (const char* text : {"HELLO", "WORLD"}) {
-    SCOPED_TRACE(text);
-    p.h.find("Canvas/Label")->find<eng::Text>()->text = text;
-    p.frame();
-    glm::vec4 rect = p.h.find("Canvas/Label")->find<eng::RectTransform>()->screen_rect();
-    int inside = 0, outside = 0;
-    for (int y = 0; y < 370; ++y)
-      for (int x = 0; x < 180; ++x) {
-        glm::ivec4 c = p.at(x, y);
-        bool white = c.r > 200 && c.g > 200;
-        bool in = x >= rect.x && x < rect.x + rect.z && y >= rect.y && y < rect.y + rect.w;
-        (in ? inside : outside) += white;
-      }
-    EXPECT_GT(inside, 100);
-    EXPECT_EQ(outside, 0);
+  // A label, and one so large that its outlines and its glyphs are drawn by programs of their
+  // own. The second frame's letters come from the atlas the first one put up, whose pixels the
+  // CPU no longer holds.
+  struct Case {
+    const char* what;
+    const char* texts[2];
+    int font_size;
+  } cases[] = {{"a label", {"HELLO", "WORLD"}, 200}, {"a large label", {"H", "E"}, 1700}};
+  for (auto& c : cases) {
+    Picture p(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Label", "components": [{"type": "RectTransform", "size_delta": [1080, 2000]},
+         {"type": "Text", "text": "", "font_size": )" +
+              std::to_string(c.font_size) + R"(, "bold": true, "alignment": "middle_center"}]}]})");
+    for (const char* text : c.texts) {
+      SCOPED_TRACE(std::string(c.what) + ": " + text);
+      p.h.find("Canvas/Label")->find<eng::Text>()->text = text;
+      p.frame();
+      glm::vec4 rect = p.h.find("Canvas/Label")->find<eng::RectTransform>()->screen_rect();
+      int inside = 0, outside = 0, dark = 0;
+      for (int y = 0; y < 370; ++y)
+        for (int x = 0; x < 180; ++x) {
+          glm::ivec4 px = p.at(x, y);
+          bool white = px.r > 200 && px.g > 200;
+          bool in = x >= rect.x && x < rect.x + rect.z && y >= rect.y && y < rect.y + rect.w;
+          (in ? inside : outside) += white;
+          dark += in && !is_sky(px) && px.r + px.g + px.b < 120;
+        }
+      EXPECT_GT(inside, 100);
+      EXPECT_EQ(outside, 0);
+      EXPECT_GT(dark, 40) << "the outline round the glyphs";
+    }
   }
 }
 

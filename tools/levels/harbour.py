@@ -122,7 +122,9 @@ def walls(theme, index, kind):
     for i, q in enumerate(shape["quays"]):
         x0, x1, z0, z1 = q[:4]
         bridge = len(q) > 4
-        slabs.append(box(f"Quay {i + 1}", PLANK if bridge else colours[(index + i) % 2], x0, x1, z0, z1, -0.2, 0))
+        # A quay is flat ground: it takes shadows and throws none worth drawing.
+        slabs.append(box(f"Quay {i + 1}", PLANK if bridge else colours[(index + i) % 2], x0, x1, z0, z1, -0.2, 0,
+                         shadows=False))
         if bridge:
             slabs += [box(f"Plank {k}", [0.5, 0.36, 0.22, 1], x0 + 0.6 * k + 0.27, x0 + 0.6 * k + 0.33, z0, z1, 0, 0.01,
                           shadows=False) for k in range(int((x1 - x0) / 0.6))]

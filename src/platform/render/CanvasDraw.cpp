@@ -6,6 +6,7 @@
 #include "platform/render/Device.h"
 #include "platform/render/Font.h"
 #include "platform/render/Frame.h"
+#include "platform/render/Glyphs.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Renderers.h"
@@ -24,17 +25,41 @@ constexpr float kTau = 6.2831853f;
 
 struct Batch {
   Texture* texture;  // nullptr: plain white
+  bool text;         // texts (from `glyphs`, the text programs) rather than sprites
   std::size_t first, count;
+  // Of a large text, a batch of its own: its outlines' vertices, which come first and go with
+  // the outline program, the rest with the glyph program. Smaller texts share a batch and the
+  // program that draws both (0 here).
+  std::size_t outlines = 0;
 };
+
+// A text covering more pixels than this (its box) draws its outlines and its glyphs with a
+// program each, which saves reads on every pixel but costs a draw call more.
+constexpr float kSplitTextArea = 16384;
 
 class CanvasBuilder {
  public:
   std::vector<SpriteVertex> verts;
+  std::vector<TextVertex> glyphs;
   std::vector<Batch> batches;
 
   void begin(Texture* t) {
-    if (!batches.empty() && batches.back().texture == t) return;
-    batches.push_back({t, verts.size(), 0});
+    if (!batches.empty() && batches.back().texture == t && !batches.back().text) return;
+    batches.push_back({t, false, verts.size(), 0});
+  }
+  // A text's vertices as add_outlined_text made them, its outlines first.
+  void text(Texture* t, const std::vector<TextVertex>& made, std::size_t outline_count) {
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (const TextVertex& v : made) {
+      lo = glm::min(lo, glm::vec2(v.position));
+      hi = glm::max(hi, glm::vec2(v.position));
+    }
+    bool split = !made.empty() && (hi.x - lo.x) * (hi.y - lo.y) > kSplitTextArea;
+    Batch* last = batches.empty() ? nullptr : &batches.back();
+    if (split || !last || !last->text || last->texture != t || last->outlines)
+      batches.push_back({t, true, glyphs.size(), 0, split ? outline_count : 0});
+    glyphs.insert(glyphs.end(), made.begin(), made.end());
+    batches.back().count += made.size();
   }
   // A triangle in the element's own reference pixels; `rect` gives the uv frame.
   void tri(const glm::mat4& m, glm::vec4 rect, glm::vec4 color, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
@@ -119,21 +144,12 @@ void add_text(CanvasBuilder& b, const Text& t, const RectTransform& rt, Font& fo
   glm::vec2 top_left{r.x + (r.z - block.x) * align.x, r.y + block.y + (r.w - block.y) * align.y};
   glm::mat4 m = rt.screen_matrix();
   glm::vec4 color = t.final_color();
-  b.begin(font.atlas().get());
-  // A dark outline first, so that a label reads on any picture behind it.
+  // A dark outline round each glyph, so that a label reads on any picture behind it.
   const float o = std::max(2.0f, 0.04f * t.font_size);
   const glm::vec4 dark = outline_colour(color);
-  for (int pass = 0; pass < 5; ++pass) {
-    glm::vec2 d = pass < 4 ? glm::vec2(pass & 1 ? o : -o, pass & 2 ? o : -o) : glm::vec2(0);
-    for (const Font::Quad& g : glyphs) {
-      glm::vec2 lo = top_left + g.min + d, hi = top_left + g.max + d;
-      // The glyph's uv frame is its atlas cell rather than the element's rect.
-      glm::vec2 size = hi - lo, uv_size = g.uv_max - g.uv_min;
-      glm::vec4 frame{lo.x - g.uv_min.x / uv_size.x * size.x, lo.y - g.uv_min.y / uv_size.y * size.y,
-                      size.x / uv_size.x, size.y / uv_size.y};
-      b.rect_part(m, frame, pass < 4 ? dark : color, lo, hi);
-    }
-  }
+  std::vector<TextVertex> made;
+  std::size_t outline_count = add_outlined_text(made, glyphs, top_left, m, {}, o, color, dark);
+  b.text(font.atlas().get(), made, outline_count);
 }
 
 }  // namespace
@@ -156,22 +172,60 @@ void Renderer::draw_canvas() {
       if (Font* f = font(text->bold)) add_text(b, *text, *rt, *f);
     }
   }
-  if (b.verts.empty()) return;
-  device_->upload_sprites(b.verts);
-  Program& p = device_->sprite_program;
-  p.use();
+  if (b.verts.empty() && b.glyphs.empty()) return;
+  std::string error;
+  // The text programs these texts need, by TextProgram; none when one of them does not build.
+  Program* programs[3] = {};
+  bool need[3] = {};
+  for (const Batch& batch : b.batches)
+    if (batch.text && batch.count) {
+      need[static_cast<int>(batch.outlines ? TextProgram::Outlines : TextProgram::Both)] = true;
+      need[static_cast<int>(TextProgram::Glyphs)] |= batch.outlines > 0;
+    }
+  bool text_ok = true;
+  for (int k = 0; k < 3; ++k)
+    if (need[k] && !(programs[k] = device_->text_program(static_cast<TextProgram>(k), error))) text_ok = false;
+  if (!text_ok) {
+    once("text program", "render: a text program does not build, no text is drawn: " + error);
+    programs[0] = programs[1] = programs[2] = nullptr;
+  }
   glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(size_.x), 0.0f, static_cast<float>(size_.y), -1.0f, 1.0f);
-  glUniformMatrix4fv(p.loc("u_view_proj"), 1, GL_FALSE, &ortho[0][0]);
-  glUniform1i(p.loc("u_texture"), 0);
+  Program& sprites = device_->sprite_program;
+  for (Program* p : {&sprites, programs[0], programs[1], programs[2]})
+    if (p) {
+      p->use();
+      glUniformMatrix4fv(p->loc("u_view_proj"), 1, GL_FALSE, &ortho[0][0]);
+      glUniform1i(p->loc("u_texture"), 0);
+    }
+  if (!b.verts.empty()) device_->upload_sprites(b.verts);
+  if (!b.glyphs.empty() && text_ok) device_->upload_text(b.glyphs);
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  Program* current = nullptr;
+  auto use = [&](Program* p) {
+    if (p != current) p->use();
+    current = p;
+  };
   for (const Batch& batch : b.batches) {
-    if (!batch.count) continue;
+    if (!batch.count || (batch.text && !text_ok)) continue;
     glBindTexture(GL_TEXTURE_2D, batch.texture ? device_->texture(*batch.texture) : device_->white());
-    device_->draw_sprites(batch.first, batch.count);
+    if (!batch.text) {
+      use(&sprites);
+      device_->draw_sprites(batch.first, batch.count);
+      continue;
+    }
+    if (!batch.outlines) {
+      use(programs[static_cast<int>(TextProgram::Both)]);
+      device_->draw_text(batch.first, batch.count);
+      continue;
+    }
+    use(programs[static_cast<int>(TextProgram::Outlines)]);
+    device_->draw_text(batch.first, batch.outlines);
+    use(programs[static_cast<int>(TextProgram::Glyphs)]);
+    device_->draw_text(batch.first + batch.outlines, batch.count - batch.outlines);
   }
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);

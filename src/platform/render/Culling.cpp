@@ -23,13 +23,12 @@ bool ViewPlanes::sees(glm::vec3 c, float r) const {
   return true;
 }
 
-bool ViewPlanes::sees_swept(glm::vec3 c, float r, glm::vec3 dir) const {
-  // Per plane: if the motion heads inside, the plane is crossed sooner or later; otherwise the
-  // start is the sphere's best chance.
+bool ViewPlanes::sees_swept(glm::vec3 c, float r, glm::vec3 dir, float length) const {
+  // Per plane: the sphere's best chance is the end of the motion that lies further inside.
   for (const glm::vec4& p : planes_) {
-    glm::vec3 n(p);
-    if (glm::dot(n, dir) > 0) continue;
-    if (glm::dot(n, c) + p.w < -r) return false;
+    float start = glm::dot(glm::vec3(p), c) + p.w, along = glm::dot(glm::vec3(p), dir);
+    float best = along > 0 ? start + length * along : start;
+    if (best < -r) return false;
   }
   return true;
 }
@@ -45,6 +44,14 @@ glm::vec4 bounding_sphere(const MeshRenderer& r) {
                                 glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
   b = {true, version, &d, d.version, {c, d.radius() * s}};
   return b.sphere;
+}
+
+float lowest_point(const MeshRenderer& r) {
+  const MeshData& d = *r.mesh_data();
+  const glm::mat4& m = r.transform().world_matrix();
+  float y = m[3].y;
+  for (int i = 0; i < 3; ++i) y += std::min(m[i].y * d.min[i], m[i].y * d.max[i]);
+  return y;
 }
 
 }  // namespace eng

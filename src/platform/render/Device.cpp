@@ -102,7 +102,9 @@ bool Target::make(Kind kind, int w, int h, GLuint shared_depth) {
   if (kind == Kind::Depth) {
     glGenTextures(1, &depth);
     glBindTexture(GL_TEXTURE_2D, depth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Float depth: the shadow lookup's four taps compare the stored values as they are, where
+    // 24-bit depth is turned into floats on every read first.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, w, h, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -165,10 +167,10 @@ Device::~Device() {
     }
   collect();
   bin_.reset();
-  GLuint bufs[] = {instance_vbo_, sprite_vbo_};
-  glDeleteBuffers(2, bufs);
-  GLuint vaos[] = {sprite_vao_, empty_vao_};
-  glDeleteVertexArrays(2, vaos);
+  GLuint bufs[] = {instance_vbo_, sprite_vbo_, text_vbo_};
+  glDeleteBuffers(3, bufs);
+  GLuint vaos[] = {sprite_vao_, empty_vao_, text_vao_};
+  glDeleteVertexArrays(3, vaos);
 }
 
 bool Device::init(std::string& error) {
@@ -370,21 +372,74 @@ void Device::draw_instanced(GpuMesh& m, const SubMesh& part, std::size_t first, 
   triangles += static_cast<long>(part.count / 3 * count);
 }
 
-void Device::upload_sprites(const std::vector<SpriteVertex>& verts) {
-  glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
-  std::size_t n = std::min(verts.size(), kMaxSpriteVertices);
+void Device::upload_stream(GLuint vbo, const void* data, std::size_t count, std::size_t stride) {
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  std::size_t n = std::min(count, kMaxSpriteVertices);
   // Fresh storage of just the size needed, so the driver need not wait for earlier draws.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(SpriteVertex)), verts.data(), GL_DYNAMIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * stride), data, GL_DYNAMIC_DRAW);
 }
 
-void Device::draw_sprites(std::size_t first, std::size_t count) {
+void Device::draw_stream(GLuint vao, std::size_t first, std::size_t count) {
   if (first >= kMaxSpriteVertices) return;
   count = std::min(count, kMaxSpriteVertices - first);
   if (!count) return;
-  glBindVertexArray(sprite_vao_);
+  glBindVertexArray(vao);
   glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
   ++draw_calls;
   triangles += static_cast<long>(count / 3);
+}
+
+void Device::upload_sprites(const std::vector<SpriteVertex>& verts) {
+  upload_stream(sprite_vbo_, verts.data(), verts.size(), sizeof(SpriteVertex));
+}
+
+void Device::draw_sprites(std::size_t first, std::size_t count) { draw_stream(sprite_vao_, first, count); }
+
+void Device::upload_text(const std::vector<TextVertex>& verts) {
+  upload_stream(text_vbo_, verts.data(), verts.size(), sizeof(TextVertex));
+}
+
+void Device::draw_text(std::size_t first, std::size_t count) { draw_stream(text_vao_, first, count); }
+
+Program* Device::text_program(TextProgram kind, std::string& error) {
+  const int k = static_cast<int>(kind);
+  std::unique_ptr<Program>& made = text_programs_[k];
+  bool& failed = text_failed_[k];
+  if (made || failed) return made.get();
+  auto p = std::make_unique<Program>();
+  const std::string flag = "#define OUTLINE " + std::to_string(k) + "\n";
+  if (!p->build(shaders::kTextVertex, flag + shaders::kTextFragment, es_, error)) {
+    failed = true;
+    return nullptr;
+  }
+  made = std::move(p);
+  if (text_vao_) return made.get();
+  glGenBuffers(1, &text_vbo_);
+  glGenVertexArrays(1, &text_vao_);
+  glBindVertexArray(text_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, text_vbo_);
+  auto stride = static_cast<GLsizei>(sizeof(TextVertex));
+  const std::size_t offsets[6] = {offsetof(TextVertex, position), offsetof(TextVertex, uv),
+                                  offsetof(TextVertex, color),    offsetof(TextVertex, outline),
+                                  offsetof(TextVertex, cell),     offsetof(TextVertex, reach)};
+  const int sizes[6] = {3, 2, 4, 4, 4, 2};
+  for (GLuint i = 0; i < 6; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsets[i]));
+  }
+  glBindVertexArray(0);
+  return made.get();
+}
+
+Program* Device::colour_program(std::string& error) {
+  if (colour_program_ || colour_failed_) return colour_program_.get();
+  auto p = std::make_unique<Program>();
+  if (!p->build(shaders::kSpriteVertex, shaders::kColourFragment, es_, error)) {
+    colour_failed_ = true;
+    return nullptr;
+  }
+  colour_program_ = std::move(p);
+  return colour_program_.get();
 }
 
 void Device::draw_generated(int vertices) {

@@ -32,6 +32,18 @@ struct SpriteVertex {
   glm::vec4 color;
 };
 
+// Which quads of a text stream a text program draws: its glyphs, their outlines, or both.
+enum class TextProgram { Glyphs, Outlines, Both };
+
+// A corner of a glyph's quad drawn with its outline in one pass (see the text program).
+struct TextVertex {
+  glm::vec3 position;
+  glm::vec2 uv;
+  glm::vec4 color, outline;
+  glm::vec4 cell;   // the glyph's atlas cell: uv min (xy) and max (zw)
+  glm::vec2 reach;  // the outline's offset in uv
+};
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   unsigned version = 0;
@@ -82,6 +94,15 @@ class Device {
   // Sprite vertices are plain triangles; one upload per stream, then draws of ranges.
   void upload_sprites(const std::vector<SpriteVertex>& verts);
   void draw_sprites(std::size_t first, std::size_t count);
+  // The same for text; a text program (see the text shader; built on first use, nullptr with the
+  // compiler's log in `error` when it does not build) draws them.
+  Program* text_program(TextProgram kind, std::string& error);
+  // The sprite program's twin for sprites whose texel would be solid white (lines take the dot's
+  // middle): the colour alone, without a texture read a pixel. Built on first use like the text
+  // program.
+  Program* colour_program(std::string& error);
+  void upload_text(const std::vector<TextVertex>& verts);
+  void draw_text(std::size_t first, std::size_t count);
   void draw_screen();                 // one triangle over the target, for the current program
   void draw_generated(int vertices);  // triangles the current program makes from gl_VertexID
 
@@ -99,8 +120,16 @@ class Device {
   long triangles = 0;
 
  private:
+  // Plain triangles of a vertex stream: one upload of fresh storage, then draws of ranges.
+  void upload_stream(GLuint vbo, const void* data, std::size_t count, std::size_t stride);
+  void draw_stream(GLuint vao, std::size_t first, std::size_t count);
+
   bool es_;
-  GLuint instance_vbo_ = 0, sprite_vao_ = 0, sprite_vbo_ = 0, empty_vao_ = 0;
+  GLuint instance_vbo_ = 0, sprite_vao_ = 0, sprite_vbo_ = 0, empty_vao_ = 0, text_vao_ = 0, text_vbo_ = 0;
+  std::unique_ptr<Program> text_programs_[3];
+  bool text_failed_[3] = {};
+  std::unique_ptr<Program> colour_program_;
+  bool colour_failed_ = false;
   std::unique_ptr<Program> mesh_programs_[8 * (kMaxPoints + 1)];
   bool mesh_failed_[8 * (kMaxPoints + 1)] = {};
   std::map<int, std::unique_ptr<OutlineTiles>> outline_tiles_;

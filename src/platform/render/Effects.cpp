@@ -5,6 +5,7 @@
 #include "platform/render/Device.h"
 #include "platform/render/Font.h"
 #include "platform/render/Frame.h"
+#include "platform/render/Glyphs.h"
 #include "platform/render/Particles.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Renderers.h"
@@ -76,34 +77,64 @@ TextLayout lay_out(const TextMesh& t, const Font& font) {
   return l;
 }
 
-// The text's glyphs, moved by `offset` in the world, over a dark outline that keeps them
+// Where one world text's vertices lie: its outlines first, then its glyphs.
+struct TextSpan {
+  std::size_t first, outlines, count;
+  int bold;
+};
+
+// The text's glyphs, moved by `offset` in the world, each over a dark outline that keeps it
 // readable on any background.
-void add_text(std::vector<SpriteVertex>& out, const TextMesh& t, const TextLayout& l, glm::vec3 offset) {
+TextSpan add_text(std::vector<TextVertex>& out, const TextMesh& t, const TextLayout& l, glm::vec3 offset) {
   const glm::mat4& m = t.transform().world_matrix();
   const float o = 0.06f * t.size;
   const glm::vec4 dark = outline_colour(t.color);
-  for (int pass = 0; pass < 5; ++pass) {
-    glm::vec2 d = pass < 4 ? glm::vec2(pass & 1 ? o : -o, pass & 2 ? o : -o) : glm::vec2(0);
-    glm::vec4 c = pass < 4 ? dark : t.color;
-    auto at = [&](float x, float y) {
-      return glm::vec3(m * glm::vec4(x + l.shift.x + d.x, y + l.shift.y + d.y, 0, 1)) + offset;
-    };
-    for (const Font::Quad& g : l.glyphs)
-      quad(out, at(g.min.x, g.min.y), at(g.max.x, g.min.y), at(g.max.x, g.max.y), at(g.min.x, g.max.y), g.uv_min,
-           g.uv_max, c);
+  std::size_t first = out.size();
+  std::size_t outlines = add_outlined_text(out, l.glyphs, l.shift, m, offset, o, t.color, dark);
+  return {first, outlines, out.size() - first, t.bold ? 1 : 0};
+}
+
+// Whether any of the points, grown by `reach` each way, can be in view.
+bool any_in_view(const ViewPlanes& view, glm::vec3 lo, glm::vec3 hi, float reach) {
+  return view.sees((lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f + reach);
+}
+
+bool line_in_view(const LineRenderer& l, const ViewPlanes& view) {
+  const glm::mat4& m = l.transform().world_matrix();
+  glm::vec3 lo(1e30f), hi(-1e30f);
+  for (glm::vec3 p : l.positions) {
+    glm::vec3 w = l.world_space ? p : glm::vec3(m * glm::vec4(p, 1));
+    lo = glm::min(lo, w);
+    hi = glm::max(hi, w);
   }
+  return any_in_view(view, lo, hi, l.width);
+}
+
+bool particles_in_view(const ParticleSystem& ps, const ViewPlanes& view) {
+  glm::vec3 lo(1e30f), hi(-1e30f);
+  float size = 0;
+  for (const auto& pt : ps.particles()) {
+    lo = glm::min(lo, pt.position);
+    hi = glm::max(hi, pt.position);
+    size = std::max(size, pt.size);
+  }
+  return !ps.particles().empty() && any_in_view(view, lo, hi, size);
 }
 
 }  // namespace
 
 void Renderer::draw_effects(Frame& f) {
+  // Lines and particles out of view are left out before the rasteriser shades their corners.
+  const ViewPlanes view(f.view_projection);
   std::vector<SpriteVertex> verts;
-  std::size_t dot_end = 0, regular_end = 0;
   for (LineRenderer* l : lines.items())
-    if (l->active_and_enabled() && l->color.a > 0) add_line(verts, *l, f.eye);
+    if (l->active_and_enabled() && l->color.a > 0 && l->positions.size() >= 2 && line_in_view(*l, view))
+      add_line(verts, *l, f.eye);
+  const std::size_t line_end = verts.size();
   for (ParticleSystem* p : particles.items())
-    if (p->active_and_enabled()) add_particles(verts, *p, f.right, f.up);
-  dot_end = verts.size();
+    if (p->active_and_enabled() && particles_in_view(*p, view)) add_particles(verts, *p, f.right, f.up);
+  std::vector<TextVertex> glyphs;
+  std::vector<TextSpan> spans;
   Font* fonts[2] = {nullptr, nullptr};
   world_texts_.clear();
   std::vector<glm::vec4> panels = world_.ui ? world_.ui->panel_rects() : std::vector<glm::vec4>{};
@@ -115,36 +146,66 @@ void Renderer::draw_effects(Frame& f) {
       TextLayout l = lay_out(*t, *fonts[bold]);
       TextPlace at = place_text(l.corners, f, glm::vec2(size_), panels);
       world_texts_.push_back({t, at.rect, at.shown});
-      if (at.shown) add_text(verts, *t, l, at.offset);
+      if (at.shown) spans.push_back(add_text(glyphs, *t, l, at.offset));
     }
-    if (bold == 0) regular_end = verts.size();
   }
-  if (verts.empty()) return;
-  if (verts.size() > Device::kMaxSpriteVertices)
+  if (verts.empty() && glyphs.empty()) return;
+  if (verts.size() > Device::kMaxSpriteVertices || glyphs.size() > Device::kMaxSpriteVertices)
     once("sprites", "render: more than " + std::to_string(Device::kMaxSpriteVertices) +
-                        " line, particle and 3D text vertices in one frame; the rest are not drawn");
-  device_->upload_sprites(verts);
-  Program& p = device_->sprite_program;
-  p.use();
-  glUniformMatrix4fv(p.loc("u_view_proj"), 1, GL_FALSE, &f.view_projection[0][0]);
-  glUniform1i(p.loc("u_texture"), 0);
+                        " line and particle (or 3D text) vertices in one frame; the rest are not drawn");
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  if (dot_end) {
-    glBindTexture(GL_TEXTURE_2D, device_->dot());
-    device_->draw_sprites(0, dot_end);
+  if (!verts.empty()) {
+    device_->upload_sprites(verts);
+    // Lines read the dot's solid middle, so their colour is all a pixel needs; particles, drawn
+    // after them as before, read the whole dot.
+    std::string error;
+    Program* colour = line_end > 0 ? device_->colour_program(error) : nullptr;
+    if (colour) {
+      colour->use();
+      glUniformMatrix4fv(colour->loc("u_view_proj"), 1, GL_FALSE, &f.view_projection[0][0]);
+      device_->draw_sprites(0, line_end);
+    }
+    std::size_t first = colour ? line_end : 0;
+    if (verts.size() > first) {
+      Program& p = device_->sprite_program;
+      p.use();
+      glUniformMatrix4fv(p.loc("u_view_proj"), 1, GL_FALSE, &f.view_projection[0][0]);
+      glUniform1i(p.loc("u_texture"), 0);
+      glBindTexture(GL_TEXTURE_2D, device_->dot());
+      device_->draw_sprites(first, verts.size() - first);
+    }
   }
-  if (regular_end > dot_end) {
-    glBindTexture(GL_TEXTURE_2D, device_->texture(*fonts[0]->atlas()));
-    device_->draw_sprites(dot_end, regular_end - dot_end);
-  }
-  if (verts.size() > regular_end) {
-    glBindTexture(GL_TEXTURE_2D, device_->texture(*fonts[1]->atlas()));
-    device_->draw_sprites(regular_end, verts.size() - regular_end);
+  if (!glyphs.empty()) {
+    std::string error;
+    Program* outlines = device_->text_program(TextProgram::Outlines, error);
+    Program* inside = outlines ? device_->text_program(TextProgram::Glyphs, error) : nullptr;
+    if (inside) {
+      device_->upload_text(glyphs);
+      for (Program* p : {outlines, inside}) {
+        p->use();
+        glUniformMatrix4fv(p->loc("u_view_proj"), 1, GL_FALSE, &f.view_projection[0][0]);
+        glUniform1i(p->loc("u_texture"), 0);
+      }
+      // Text by text, each glyph's outline under the glyphs, as one stroke of the text.
+      for (const TextSpan& s : spans) {
+        glBindTexture(GL_TEXTURE_2D, device_->texture(*fonts[s.bold]->atlas()));
+        if (s.outlines) {
+          outlines->use();
+          device_->draw_text(s.first, s.outlines);
+        }
+        if (s.count > s.outlines) {
+          inside->use();
+          device_->draw_text(s.first + s.outlines, s.count - s.outlines);
+        }
+      }
+    } else {
+      once("text program", "render: a text program does not build, no text is drawn: " + error);
+    }
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

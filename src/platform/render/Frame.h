@@ -66,9 +66,9 @@ class ViewPlanes {
   explicit ViewPlanes(const glm::mat4& view_projection);
   // Whether a sphere reaches into the volume.
   bool sees(glm::vec3 center, float radius) const;
-  // Whether a sphere moving along `dir` from where it is could enter the volume: a caster whose
-  // shadow may fall into view.
-  bool sees_swept(glm::vec3 center, float radius, glm::vec3 dir) const;
+  // Whether a sphere moving `length` along `dir` (a unit vector) from where it is could enter
+  // the volume: a caster whose shadow may fall into view.
+  bool sees_swept(glm::vec3 center, float radius, glm::vec3 dir, float length) const;
 
  private:
   glm::vec4 planes_[6];
@@ -77,6 +77,9 @@ class ViewPlanes {
 // A renderer's mesh bounds in world space, as a sphere (centre, radius); it must have a mesh.
 // Worked out again only when the transform or the mesh changed.
 glm::vec4 bounding_sphere(const MeshRenderer& r);
+
+// The lowest height a renderer's mesh reaches in the world (of its box); it must have a mesh.
+float lowest_point(const MeshRenderer& r);
 
 // The light's matrix for a shadow map that covers the camera's view out to `distance`,
 // steadied to whole texels so shadows do not shimmer as the camera moves.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/World.h"
 #include "platform/render/Device.h"
@@ -118,11 +119,19 @@ void Renderer::draw_shadow(Frame& f) {
   glm::vec3 light_dir = f.sun->transform().forward();
   f.light_view_projection = fit_shadow(f, light_dir, kShadowDistance, kShadowMapSize);
   const ViewPlanes light_view(f.light_view_projection), shadowed(f.shadow_view);
+  // A shadow falls no lower than the lowest surface in view: a caster whose shadow would only
+  // reach the view below that throws none that shows (most of the level, seen from above).
+  float floor_y = std::numeric_limits<float>::infinity();
+  for (MeshRenderer* r : f.visible) floor_y = std::min(floor_y, lowest_point(*r));
+  glm::vec3 dir = glm::normalize(light_dir);
   std::vector<MeshRenderer*> casters;
   for (MeshRenderer* r : meshes.items())
     if (r->cast_shadows && r->mesh_data() && r->active_and_enabled() && !under_canvas(*r)) {
       glm::vec4 s = bounding_sphere(*r);
-      if (light_view.sees(glm::vec3(s), s.w) && shadowed.sees_swept(glm::vec3(s), s.w, light_dir)) casters.push_back(r);
+      float reach =
+          dir.y < -1e-3f ? std::max(0.0f, (s.y + s.w - floor_y) / -dir.y) : std::numeric_limits<float>::infinity();
+      if (light_view.sees(glm::vec3(s), s.w) && shadowed.sees_swept(glm::vec3(s), s.w, dir, reach))
+        casters.push_back(r);
     }
   f.instances.clear();
   std::vector<Run> runs;

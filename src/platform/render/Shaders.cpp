@@ -162,6 +162,75 @@ void main() {
 }
 )";
 
+const char* const kColourFragment = R"(
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() {
+  o_color = v_color;
+  if (o_color.a <= 0.002) discard;
+}
+)";
+
+// Text with its outline (see Glyphs.h): a quad draws either a glyph's outline, its coverage
+// offset diagonally four ways (as four dark copies blended under the glyph would), or the glyph
+// itself. Built in three variants: OUTLINE 1 draws outline quads only, 0 glyph quads only, 2
+// either by the quad's outline colour; the software rasteriser runs both sides of that branch,
+// five reads a pixel, so a large text takes the first two. Reads stay inside the glyph's own atlas cell, so the
+// neighbouring glyphs in the atlas never show through the grown quad.
+const char* const kTextVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 a_outline;
+layout(location = 4) in vec4 a_cell;
+layout(location = 5) in vec2 a_reach;
+uniform mat4 u_view_proj;
+out vec2 v_uv;
+flat out vec4 v_color;
+flat out vec4 v_outline;
+flat out vec4 v_cell;
+flat out vec2 v_reach;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  v_outline = a_outline;
+  v_cell = a_cell;
+  v_reach = a_reach;
+  gl_Position = u_view_proj * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kTextFragment = R"(
+uniform sampler2D u_texture;
+in vec2 v_uv;
+flat in vec4 v_color;
+flat in vec4 v_outline;
+flat in vec4 v_cell;
+flat in vec2 v_reach;
+layout(location = 0) out vec4 o_color;
+float cover(vec2 at) {
+  vec2 inside = step(v_cell.xy, at) * step(at, v_cell.zw);
+  return texture(u_texture, at).a * inside.x * inside.y;
+}
+vec4 outline() {
+  vec2 d = v_reach;
+  float open = (1.0 - v_outline.a * cover(v_uv - d)) * (1.0 - v_outline.a * cover(v_uv + vec2(d.x, -d.y))) *
+               (1.0 - v_outline.a * cover(v_uv + vec2(-d.x, d.y))) * (1.0 - v_outline.a * cover(v_uv + d));
+  return vec4(v_outline.rgb, 1.0 - open);
+}
+vec4 glyph() { return vec4(v_color.rgb, v_color.a * cover(v_uv)); }
+void main() {
+#if OUTLINE == 2
+  o_color = v_outline.a > 0.0 ? outline() : glyph();
+#elif OUTLINE == 1
+  o_color = outline();
+#else
+  o_color = glyph();
+#endif
+  if (o_color.a <= 0.002) discard;
+}
+)";
+
 const char* const kScreenVertex = R"(
 out vec2 v_uv;
 void main() {
