@@ -177,20 +177,21 @@ void Animator::start_fade(int layer, int state, float seconds) {
 Pose Animator::shown_pose(int layer) const {
   const Run& r = layers_[layer];
   if (r.snapshot_shown) return r.snapshot;
-  const Play& p = r.shown;
   Pose out = rest_;
-  if (p.state < 0) return out;
-  sample_state(layer, p.state, p.time, out);
-  if (p.fade_len > 0) {
-    if (p.from >= 0) {
-      Pose from = rest_;
-      sample_state(layer, p.from, p.from_time, from);
-      fade_pose(from, out, p.fade / p.fade_len);
-    } else {
-      fade_pose(r.snapshot, out, p.fade / p.fade_len);
-    }
-  }
+  if (r.shown.state >= 0) play_pose(layer, r.shown, r.snapshot, out);
   return out;
+}
+
+void Animator::play_pose(int layer, const Play& p, const Pose& snapshot, Pose& out) const {
+  sample_state(layer, p.state, p.time, out);
+  if (p.fade_len <= 0) return;
+  if (p.from >= 0) {
+    Pose from = rest_;
+    sample_state(layer, p.from, p.from_time, from);
+    fade_pose(from, out, p.fade / p.fade_len);
+  } else {
+    fade_pose(snapshot, out, p.fade / p.fade_len);
+  }
 }
 
 void Animator::set_float(std::string_view name, float v) {
@@ -326,16 +327,7 @@ void Animator::advance(float dt) {
     }
     if (l == 0 && apply_root_motion) root_motion(s, t0, r.time);
     Pose lp = rest_;
-    sample_state(li, r.state, r.time, lp);
-    if (r.fade_len > 0) {
-      if (r.from >= 0) {
-        Pose from = rest_;
-        sample_state(li, r.from, r.from_time, from);
-        fade_pose(from, lp, r.fade / r.fade_len);
-      } else {
-        fade_pose(r.snapshot, lp, r.fade / r.fade_len);
-      }
-    }
+    play_pose(li, r, r.snapshot, lp);
     r.shown = static_cast<const Play&>(r);
     r.snapshot_shown = false;
     overlay_pose(pose, lp, l == 0 ? 1.0f : r.weight, ctrl_->layers[l].mask);
