@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/render/Shaders.h"
 #include "platform/render/Texture.h"
@@ -195,40 +196,38 @@ bool Device::init(std::string& error) {
       return false;
     }
   glGenBuffers(1, &instance_vbo_);
-  glGenBuffers(1, &sprite_vbo_);
-  glGenVertexArrays(1, &sprite_vao_);
   glGenVertexArrays(1, &empty_vao_);
-  glBindVertexArray(sprite_vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
-  auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
-  glBindVertexArray(0);
+  make_stream(
+      sprite_vao_, sprite_vbo_, sizeof(SpriteVertex),
+      {{offsetof(SpriteVertex, position), 3}, {offsetof(SpriteVertex, uv), 2}, {offsetof(SpriteVertex, color), 4}});
   white_ = std::make_shared<Texture>(1, 1, "white");
   dot_ = make_dot();
   return true;
+}
+
+template <class Sources>
+Program* Device::built(LazyProgram& slot, std::string& error, Sources&& sources) {
+  if (slot.program || slot.failed) return slot.program.get();
+  auto [vertex, fragment] = sources();
+  auto p = std::make_unique<Program>();
+  if (!p->build(vertex, fragment, es_, error)) {
+    slot.failed = true;
+    return nullptr;
+  }
+  slot.program = std::move(p);
+  return slot.program.get();
 }
 
 Program* Device::mesh_program(bool lit, bool textured, bool shadows, int points, std::string& error) {
   points = lit ? std::clamp(points, 0, kMaxPoints) : 0;
   if (!lit) shadows = false;
   int key = (lit ? 1 : 0) | (textured ? 2 : 0) | (shadows ? 4 : 0) | points << 3;
-  if (mesh_programs_[key]) return mesh_programs_[key].get();
-  if (mesh_failed_[key]) return nullptr;
-  auto flag = [](const char* name, bool on) { return std::string("#define ") + name + (on ? " 1\n" : " 0\n"); };
-  std::string flags = flag("LIT", lit) + flag("TEXTURED", textured) + flag("SHADOWS", shadows) + "#define POINTS " +
-                      std::to_string(points) + "\n";
-  auto p = std::make_unique<Program>();
-  if (!p->build(flags + shaders::kMeshVertex, flags + shaders::kMeshFragment, es_, error)) {
-    mesh_failed_[key] = true;
-    return nullptr;
-  }
-  mesh_programs_[key] = std::move(p);
-  return mesh_programs_[key].get();
+  return built(mesh_programs_[key], error, [&] {
+    auto flag = [](const char* name, bool on) { return std::string("#define ") + name + (on ? " 1\n" : " 0\n"); };
+    std::string flags = flag("LIT", lit) + flag("TEXTURED", textured) + flag("SHADOWS", shadows) + "#define POINTS " +
+                        std::to_string(points) + "\n";
+    return std::pair(flags + shaders::kMeshVertex, flags + shaders::kMeshFragment);
+  });
 }
 
 Device::OutlineTiles* Device::outline_tiles(int margin, std::string& error) {
@@ -403,43 +402,38 @@ void Device::draw_text(std::size_t first, std::size_t count) { draw_stream(text_
 
 Program* Device::text_program(TextProgram kind, std::string& error) {
   const int k = static_cast<int>(kind);
-  std::unique_ptr<Program>& made = text_programs_[k];
-  bool& failed = text_failed_[k];
-  if (made || failed) return made.get();
-  auto p = std::make_unique<Program>();
-  const std::string flag = "#define OUTLINE " + std::to_string(k) + "\n";
-  if (!p->build(shaders::kTextVertex, flag + shaders::kTextFragment, es_, error)) {
-    failed = true;
-    return nullptr;
-  }
-  made = std::move(p);
-  if (text_vao_) return made.get();
-  glGenBuffers(1, &text_vbo_);
-  glGenVertexArrays(1, &text_vao_);
-  glBindVertexArray(text_vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, text_vbo_);
-  auto stride = static_cast<GLsizei>(sizeof(TextVertex));
-  const std::size_t offsets[6] = {offsetof(TextVertex, position), offsetof(TextVertex, uv),
-                                  offsetof(TextVertex, color),    offsetof(TextVertex, outline),
-                                  offsetof(TextVertex, cell),     offsetof(TextVertex, reach)};
-  const int sizes[6] = {3, 2, 4, 4, 4, 2};
-  for (GLuint i = 0; i < 6; ++i) {
-    glEnableVertexAttribArray(i);
-    glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsets[i]));
-  }
-  glBindVertexArray(0);
-  return made.get();
+  Program* p = built(text_programs_[k], error, [k] {
+    return std::pair(std::string(shaders::kTextVertex),
+                     "#define OUTLINE " + std::to_string(k) + "\n" + shaders::kTextFragment);
+  });
+  if (p && !text_vao_)
+    make_stream(text_vao_, text_vbo_, sizeof(TextVertex),
+                {{offsetof(TextVertex, position), 3},
+                 {offsetof(TextVertex, uv), 2},
+                 {offsetof(TextVertex, color), 4},
+                 {offsetof(TextVertex, outline), 4},
+                 {offsetof(TextVertex, cell), 4},
+                 {offsetof(TextVertex, reach), 2}});
+  return p;
 }
 
 Program* Device::colour_program(std::string& error) {
-  if (colour_program_ || colour_failed_) return colour_program_.get();
-  auto p = std::make_unique<Program>();
-  if (!p->build(shaders::kSpriteVertex, shaders::kColourFragment, es_, error)) {
-    colour_failed_ = true;
-    return nullptr;
+  return built(colour_program_, error,
+               [] { return std::pair(std::string(shaders::kSpriteVertex), std::string(shaders::kColourFragment)); });
+}
+
+void Device::make_stream(GLuint& vao, GLuint& vbo, std::size_t stride, std::initializer_list<Attribute> attributes) {
+  glGenBuffers(1, &vbo);
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  GLuint i = 0;
+  for (const Attribute& a : attributes) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i++, a.floats, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                          reinterpret_cast<void*>(a.offset));
   }
-  colour_program_ = std::move(p);
-  return colour_program_.get();
+  glBindVertexArray(0);
 }
 
 void Device::draw_generated(int vertices) {

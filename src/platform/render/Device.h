@@ -7,6 +7,7 @@
 // Target::make returns false when the framebuffer is incomplete.
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -121,17 +122,28 @@ class Device {
 
  private:
   // Plain triangles of a vertex stream: one upload of fresh storage, then draws of ranges.
+  struct Attribute {
+    std::size_t offset;
+    int floats;
+  };
+  // A stream's buffer and vertex array, its attributes numbered from 0 in the order given.
+  static void make_stream(GLuint& vao, GLuint& vbo, std::size_t stride, std::initializer_list<Attribute> attributes);
   void upload_stream(GLuint vbo, const void* data, std::size_t count, std::size_t stride);
   void draw_stream(GLuint vao, std::size_t first, std::size_t count);
+  // A program built the first time it is asked for; one that does not build is not tried again.
+  struct LazyProgram {
+    std::unique_ptr<Program> program;
+    bool failed = false;
+  };
+  // `sources` gives the vertex and fragment source, only when the program is built.
+  template <class Sources>
+  Program* built(LazyProgram& slot, std::string& error, Sources&& sources);
 
   bool es_;
   GLuint instance_vbo_ = 0, sprite_vao_ = 0, sprite_vbo_ = 0, empty_vao_ = 0, text_vao_ = 0, text_vbo_ = 0;
-  std::unique_ptr<Program> text_programs_[3];
-  bool text_failed_[3] = {};
-  std::unique_ptr<Program> colour_program_;
-  bool colour_failed_ = false;
-  std::unique_ptr<Program> mesh_programs_[8 * (kMaxPoints + 1)];
-  bool mesh_failed_[8 * (kMaxPoints + 1)] = {};
+  LazyProgram text_programs_[3];
+  LazyProgram colour_program_;
+  LazyProgram mesh_programs_[8 * (kMaxPoints + 1)];
   std::map<int, std::unique_ptr<OutlineTiles>> outline_tiles_;
   std::unordered_map<const MeshData*, GpuMesh> meshes_;
   std::shared_ptr<std::vector<unsigned>> bin_ = std::make_shared<std::vector<unsigned>>();
