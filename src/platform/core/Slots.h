@@ -13,15 +13,21 @@ void enlist(std::vector<T*>& list, T& item, std::size_t T::*place) {
   list.push_back(&item);
 }
 
-// An item that is not in the list is left alone.
-template <class T>
-void unlist(std::vector<T*>& list, T& item, std::size_t T::*place) {
+// The same for a list of records about the items: `item_of` names a record's item. An item that
+// is not in the list is left alone.
+template <class R, class T, class ItemOf>
+void unlist_by(std::vector<R>& list, T& item, std::size_t T::*place, ItemOf item_of) {
   std::size_t i = item.*place;
-  if (i >= list.size() || list[i] != &item) return;
+  if (i >= list.size() || item_of(list[i]) != &item) return;
   list[i] = list.back();
-  list[i]->*place = i;
+  item_of(list[i])->*place = i;
   list.pop_back();
   item.*place = SIZE_MAX;
+}
+
+template <class T>
+void unlist(std::vector<T*>& list, T& item, std::size_t T::*place) {
+  unlist_by(list, item, place, [](T* p) { return p; });
 }
 
 }  // namespace eng

@@ -222,12 +222,7 @@ void Physics::join(Rigidbody& b) {
 
 void Physics::leave(Rigidbody& b) {
   if (btRigidBody* rb = b.rb(); rb && rb->getBroadphaseHandle()) lib_->world.removeRigidBody(rb);
-  std::size_t i = b.stepping_index_;
-  if (i >= stepping_.size() || stepping_[i].body != &b) return;
-  stepping_[i] = stepping_.back();
-  stepping_[i].body->stepping_index_ = i;
-  stepping_.pop_back();
-  b.stepping_index_ = SIZE_MAX;
+  unlist_by(stepping_, b, &Rigidbody::stepping_index_, [](const Stepping& s) { return s.body; });
 }
 
 void Physics::restep(Rigidbody& b) {
