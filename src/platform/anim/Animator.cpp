@@ -178,11 +178,11 @@ Pose Animator::shown_pose(int layer) const {
   const Run& r = layers_[layer];
   if (r.snapshot_shown) return r.snapshot;
   Pose out = rest_;
-  if (r.shown.state >= 0) play_pose(layer, r.shown, r.snapshot, out);
+  if (r.shown.state >= 0) play_pose(layer, r.shown, out);
   return out;
 }
 
-void Animator::play_pose(int layer, const Play& p, const Pose& snapshot, Pose& out) const {
+void Animator::play_pose(int layer, const Play& p, Pose& out) const {
   sample_state(layer, p.state, p.time, out);
   if (p.fade_len <= 0) return;
   if (p.from >= 0) {
@@ -190,7 +190,7 @@ void Animator::play_pose(int layer, const Play& p, const Pose& snapshot, Pose& o
     sample_state(layer, p.from, p.from_time, from);
     fade_pose(from, out, p.fade / p.fade_len);
   } else {
-    fade_pose(snapshot, out, p.fade / p.fade_len);
+    fade_pose(layers_[layer].snapshot, out, p.fade / p.fade_len);
   }
 }
 
@@ -327,7 +327,7 @@ void Animator::advance(float dt) {
     }
     if (l == 0 && apply_root_motion) root_motion(s, t0, r.time);
     Pose lp = rest_;
-    play_pose(li, r, r.snapshot, lp);
+    play_pose(li, r, lp);
     r.shown = static_cast<const Play&>(r);
     r.snapshot_shown = false;
     overlay_pose(pose, lp, l == 0 ? 1.0f : r.weight, ctrl_->layers[l].mask);

@@ -95,8 +95,9 @@ class Animator : public Behaviour {
   void warm() const;  // asks for what advance() touches beyond the animator itself
   void reset_layers();
   void sample_state(int layer, int state, float time, Pose& out) const;
-  // A layer's pose for what it plays: its state sampled, faded from the state or snapshot it left.
-  void play_pose(int layer, const Play& p, const Pose& snapshot, Pose& out) const;
+  // A layer's pose for what it plays (now, or last shown): its state sampled, faded from the
+  // state it left or from the layer's snapshot.
+  void play_pose(int layer, const Play& p, Pose& out) const;
   float state_rate(int layer, int state) const;
   void run_transitions(int layer);
   void start_fade(int layer, int state, float seconds);
